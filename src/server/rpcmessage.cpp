@@ -1,0 +1,228 @@
+#include "rpcmessage.h"
+
+#include "errors.h"
+
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+
+namespace rpc {
+namespace {
+
+QCborStreamReader readerFor(QByteArrayView payload)
+{
+    return QCborStreamReader(payload.data(), payload.size());
+}
+
+void enterMap(QCborStreamReader &reader)
+{
+    if (!reader.isMap() || !reader.enterContainer())
+        protocolFail(QStringLiteral("a message must be a map"));
+}
+
+void leaveMap(QCborStreamReader &reader, QByteArrayView payload)
+{
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
+        protocolFail(QStringLiteral("unreadable message"));
+    if (reader.currentOffset() != payload.size())
+        protocolFail(QStringLiteral("trailing bytes after the message"));
+}
+
+} // namespace
+
+QByteArray encodeHello()
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap(2);
+    w.append(QLatin1StringView("hello"));
+    w.append(QLatin1StringView("trelvan-rpc"));
+    w.append(QLatin1StringView("version"));
+    w.append(protocolVersion);
+    w.endMap();
+    return out;
+}
+
+void checkHello(QByteArrayView payload)
+{
+    QCborStreamReader reader = readerFor(payload);
+    enterMap(reader);
+    QString hello, error;
+    qint64 version = -1;
+    while (reader.hasNext()) {
+        const QString key = readText(reader, payload.size());
+        if (key == u"hello") {
+            hello = readText(reader, payload.size());
+        } else if (key == u"error") {
+            error = readText(reader, payload.size());
+        } else if (key == u"version" && reader.isInteger()) {
+            version = std::get<qint64>(readWireValue(reader, WireKind::Int64, payload.size()));
+        } else {
+            skipValue(reader);
+        }
+    }
+    leaveMap(reader, payload);
+    if (!error.isEmpty())
+        throw RemoteError(error);
+    if (hello != u"trelvan-rpc")
+        protocolFail(QStringLiteral("the peer does not speak trelvan-rpc"));
+    if (version != protocolVersion)
+        throw ProtocolError(QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
+                                .arg(version)
+                                .arg(protocolVersion));
+}
+
+QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params)
+{
+    if (params.size() != method.params.size())
+        throw ConversionError(QStringLiteral("%1 takes %2 parameters, %3 given")
+                                  .arg(QLatin1StringView(method.name))
+                                  .arg(method.params.size())
+                                  .arg(params.size()));
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap(2);
+    w.append(QLatin1StringView("call"));
+    w.append(method.text());
+    w.append(QLatin1StringView("params"));
+    w.startArray(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        const ParamInfo &p = method.params[i];
+        writeWireValue(w, p.out ? WireKind::Void : p.kind, p.out ? WireValue{} : params[i]);
+    }
+    w.endArray();
+    w.endMap();
+    return out;
+}
+
+Call decodeCall(QByteArrayView payload)
+{
+    QCborStreamReader reader = readerFor(payload);
+    enterMap(reader);
+    Call call;
+    bool haveParams = false;
+    while (reader.hasNext()) {
+        const QString key = readText(reader, payload.size());
+        if (key == u"call" && !call.method && call.name.isEmpty()) {
+            call.name = readText(reader, payload.size());
+            if (!call.name.startsWith(u"TServerMethods1."))
+                protocolFail(QStringLiteral("a call names TServerMethods1.<Method>"));
+            call.name = call.name.mid(16);
+            call.method = findMethod(call.name);
+        } else if (key == u"params" && !haveParams) {
+            if (call.name.isEmpty())
+                protocolFail(QStringLiteral("\"call\" must come before \"params\""));
+            if (!call.method) { // unknown method: read nothing, the server answers an error
+                skipValue(reader);
+                haveParams = true;
+                continue;
+            }
+            if (!reader.isArray() || !reader.enterContainer())
+                protocolFail(QStringLiteral("params must be an array"));
+            for (const ParamInfo &p : call.method->params) {
+                if (!reader.hasNext())
+                    protocolFail(QStringLiteral("%1 takes %2 parameters")
+                                     .arg(call.name)
+                                     .arg(call.method->params.size()));
+                call.params.push_back(
+                    readWireValue(reader, p.out ? WireKind::Void : p.kind, payload.size()));
+            }
+            if (reader.hasNext())
+                protocolFail(QStringLiteral("%1 takes %2 parameters")
+                                 .arg(call.name)
+                                 .arg(call.method->params.size()));
+            if (!reader.leaveContainer())
+                protocolFail(QStringLiteral("unreadable params"));
+            haveParams = true;
+        } else {
+            skipValue(reader);
+        }
+    }
+    leaveMap(reader, payload);
+    if (call.name.isEmpty() || !haveParams)
+        protocolFail(QStringLiteral("a call needs \"call\" and \"params\""));
+    return call;
+}
+
+QByteArray encodeReply(const MethodInfo &method, const std::vector<WireValue> &values)
+{
+    const size_t n = method.params.size() + (method.hasResult() ? 1 : 0);
+    if (values.size() < n)
+        throw ConversionError(QStringLiteral("A reply of %1 needs %2 values")
+                                  .arg(QLatin1StringView(method.name))
+                                  .arg(n));
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap(1);
+    w.append(QLatin1StringView("params"));
+    w.startArray(n);
+    for (size_t i = 0; i < method.params.size(); ++i) {
+        const ParamInfo &p = method.params[i];
+        writeWireValue(w, p.out ? p.kind : WireKind::Void, p.out ? values[i] : WireValue{});
+    }
+    if (method.hasResult())
+        writeWireValue(w, method.result, values[method.params.size()]);
+    w.endArray();
+    w.endMap();
+    return out;
+}
+
+QByteArray encodeError(const QString &text)
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap(1);
+    w.append(QLatin1StringView("error"));
+    w.append(text);
+    w.endMap();
+    return out;
+}
+
+std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload)
+{
+    QCborStreamReader reader = readerFor(payload);
+    enterMap(reader);
+    std::vector<WireValue> values;
+    bool haveParams = false;
+    QString error;
+    bool haveError = false;
+    const size_t n = method.params.size();
+    while (reader.hasNext()) {
+        const QString key = readText(reader, payload.size());
+        if (key == u"error" && !haveError) {
+            error = readText(reader, payload.size());
+            haveError = true;
+        } else if (key == u"params" && !haveParams) {
+            if (!reader.isArray() || !reader.enterContainer())
+                protocolFail(QStringLiteral("params must be an array"));
+            values.reserve(n + 1);
+            for (size_t i = 0; i < n; ++i) {
+                if (!reader.hasNext())
+                    protocolFail(QStringLiteral("the reply has too few values"));
+                const ParamInfo &p = method.params[i];
+                values.push_back(readWireValue(reader, p.out ? p.kind : WireKind::Void, payload.size()));
+            }
+            if (method.hasResult()) {
+                if (!reader.hasNext())
+                    protocolFail(QStringLiteral("the reply has no result"));
+                values.push_back(readWireValue(reader, method.result, payload.size()));
+            } else {
+                values.emplace_back();
+            }
+            if (reader.hasNext())
+                protocolFail(QStringLiteral("the reply has too many values"));
+            if (!reader.leaveContainer())
+                protocolFail(QStringLiteral("unreadable params"));
+            haveParams = true;
+        } else {
+            skipValue(reader);
+        }
+    }
+    leaveMap(reader, payload);
+    if (haveError)
+        throw RemoteError(error);
+    if (!haveParams)
+        protocolFail(QStringLiteral("a reply needs \"params\" or \"error\""));
+    return values;
+}
+
+} // namespace rpc

@@ -1,0 +1,41 @@
+#pragma once
+
+// The messages of the call protocol, shared by both ends:
+//   greeting  {"hello": "trelvan-rpc", "version": 1}
+//   call      {"call": "TServerMethods1.<Method>", "params": [p0, ..., pn-1]}
+//   reply     {"params": [p0, ..., pn]}  (out-parameters at their positions, result at n)
+//   error     {"error": text}
+
+#include "methodcatalog.h"
+#include "wirevalue.h"
+
+#include <vector>
+
+namespace rpc {
+
+inline constexpr int protocolVersion = 1;
+
+QByteArray encodeHello();
+// Throws ProtocolError for anything but a greeting of our version; a peer's
+// {"error": text} is raised as RemoteError.
+void checkHello(QByteArrayView payload);
+
+// params: one value per declared parameter; out positions null.
+QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params);
+
+struct Call
+{
+    const MethodInfo *method = nullptr; // null: the name is not in the catalogue
+    QString name;
+    std::vector<WireValue> params;      // one per declared parameter; out positions null
+};
+Call decodeCall(QByteArrayView payload);
+
+// values: one per declared parameter (only out positions are sent), then the result.
+QByteArray encodeReply(const MethodInfo &method, const std::vector<WireValue> &values);
+QByteArray encodeError(const QString &text);
+// Returns one value per declared parameter plus the result; throws RemoteError for an
+// error reply, ProtocolError for anything malformed.
+std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload);
+
+} // namespace rpc

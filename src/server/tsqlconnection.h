@@ -1,0 +1,53 @@
+#pragma once
+
+// The connection object: it holds the connection parameters and, once opened, one TCP
+// connection to the application server that carries framed calls. A connection is opened,
+// used and closed on one thread; background work uses its own Clone().
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QTcpSocket;
+
+class TSQLConnection
+{
+public:
+    // Set up as the client's connection: "DriverName" "DataSnap", "CommunicationProtocol"
+    // "tcp/ip", "Port" "9090", "DatasnapContext" "datasnap/", "Filters" "{}", "DSProxyPort"
+    // "8090"; "HostName" is set at start-up.
+    TSQLConnection();
+    ~TSQLConnection();
+    TSQLConnection(const TSQLConnection &) = delete;
+    TSQLConnection &operator=(const TSQLConnection &) = delete;
+
+    QString Param(const QString &name) const { return m_params.value(name); }
+    void SetParam(const QString &name, const QString &value) { m_params[name] = value; }
+    const QMap<QString, QString> &Params() const { return m_params; }
+    bool LoginPrompt() const { return false; }
+
+    // Time limits in milliseconds: connecting (per attempt) and waiting for a reply.
+    void SetTimeouts(int connectMs, int replyMs);
+    int ConnectTimeout() const { return m_connectMs; }
+    int ReplyTimeout() const { return m_replyMs; }
+
+    // Connects and exchanges the greeting; throws ConnectionError. Does nothing when open.
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    // A new, closed connection with the same parameters and time limits.
+    std::unique_ptr<TSQLConnection> Clone() const;
+
+    // Sends one message and returns the answer's payload. Any failure closes the
+    // connection and throws ConnectionError or ProtocolError.
+    QByteArray Exchange(QByteArrayView request);
+
+private:
+    QMap<QString, QString> m_params;
+    std::unique_ptr<QTcpSocket> m_socket;
+    int m_connectMs = 5000;
+    int m_replyMs = 60000;
+};
