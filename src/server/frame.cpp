@@ -9,16 +9,22 @@ namespace frame {
 namespace {
 
 // Waits for more bytes; false when the peer has closed.
-bool waitForData(QAbstractSocket &socket, int timeoutMs, bool midFrame)
+bool connected(const QIODevice &device)
+{
+    const auto *socket = qobject_cast<const QAbstractSocket *>(&device);
+    return socket ? socket->state() == QAbstractSocket::ConnectedState : device.isOpen();
+}
+
+bool waitForData(QIODevice &socket, int timeoutMs, bool midFrame)
 {
     if (socket.bytesAvailable() > 0)
         return true;
-    if (socket.state() != QAbstractSocket::ConnectedState)
+    if (!connected(socket) || (socket.atEnd() && !socket.isSequential()))
         return false;
     if (!socket.waitForReadyRead(timeoutMs)) {
         if (socket.bytesAvailable() > 0)
             return true;
-        if (socket.state() == QAbstractSocket::ConnectedState)
+        if (socket.isSequential() && connected(socket))
             throw ConnectionError(midFrame ? QStringLiteral("The peer stopped sending in the middle of a message")
                                            : QStringLiteral("No answer within %1 seconds").arg(timeoutMs / 1000.0));
         return false;
@@ -38,7 +44,7 @@ QByteArray encode(QByteArrayView payload)
     return out;
 }
 
-QByteArray read(QAbstractSocket &socket, int timeoutMs)
+QByteArray read(QIODevice &socket, int timeoutMs)
 {
     char header[4];
     qint64 have = 0;
@@ -74,7 +80,7 @@ QByteArray read(QAbstractSocket &socket, int timeoutMs)
     return payload;
 }
 
-void write(QAbstractSocket &socket, QByteArrayView payload, int timeoutMs)
+void write(QIODevice &socket, QByteArrayView payload, int timeoutMs)
 {
     const QByteArray bytes = encode(payload);
     if (socket.write(bytes) != bytes.size())
@@ -83,7 +89,7 @@ void write(QAbstractSocket &socket, QByteArrayView payload, int timeoutMs)
         if (!socket.waitForBytesWritten(timeoutMs)) {
             if (socket.bytesToWrite() == 0)
                 break;
-            throw ConnectionError(socket.state() == QAbstractSocket::ConnectedState
+            throw ConnectionError(connected(socket)
                                       ? QStringLiteral("The peer did not take the message in time")
                                       : QStringLiteral("The connection was closed by the peer"));
         }

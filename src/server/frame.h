@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-class QAbstractSocket;
+class QIODevice;
 
 // Framing: a 4-byte unsigned big-endian length N, then N bytes holding one CBOR item.
 namespace frame {
@@ -15,7 +15,9 @@ QByteArray encode(QByteArrayView payload); // header and payload; throws Protoco
 // peer that keeps sending is not a hung one). Throws ConnectionError when the peer closes
 // before a frame starts or goes quiet, ProtocolError for an oversized or truncated frame.
 // The caller closes the connection after any throw.
-QByteArray read(QAbstractSocket &socket, int timeoutMs);
-void write(QAbstractSocket &socket, QByteArrayView payload, int timeoutMs);
+// Works on any device whose waitForReadyRead() blocks for data (sockets); on other devices
+// the end of the data counts as the peer closing.
+QByteArray read(QIODevice &socket, int timeoutMs);
+void write(QIODevice &socket, QByteArrayView payload, int timeoutMs);
 
 } // namespace frame
