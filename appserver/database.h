@@ -1,0 +1,33 @@
+#pragma once
+
+// The server's SQLite database: one file, schema versioned, one Qt connection per thread.
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlQuery;
+
+namespace database {
+
+inline constexpr int schemaVersion = 1;
+
+// Creates or upgrades the schema of the file at path and fills an empty database with
+// the demo data. Returns an error text, empty on success.
+QString prepare(const QString &path);
+
+// Registers computerId for the user named userName (replacing an earlier registration).
+// Returns an error text, empty on success.
+QString registerComputer(const QString &path, const QString &computerId, const QString &userName);
+
+// The demo logins for the start-up banner: user, password, type, registered computer IDs.
+QString describeLogins(const QString &path);
+
+// This thread's connection to the file (opened on first use).
+QSqlDatabase forThisThread(const QString &path);
+void closeForThisThread();
+
+// Runs a prepared query; throws RemoteError with the driver's text on failure.
+void exec(QSqlQuery &query);
+void exec(QSqlDatabase db, const QString &sql);
+
+} // namespace database

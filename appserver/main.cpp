@@ -1,0 +1,79 @@
+// trelvan-appserver: the substitute application server.
+
+#include "calldispatcher.h"
+#include "database.h"
+#include "rpcserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("trelvan-appserver"));
+    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{message}"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Substitute Trelvan application server."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOpt(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Remote method port (default 9090; 0 picks a free one)."), QStringLiteral("N"), QStringLiteral("9090"));
+    const QCommandLineOption webPortOpt(QStringLiteral("web-port"), QStringLiteral("Web port (default 8080)."), QStringLiteral("M"), QStringLiteral("8080"));
+    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created with demo data when new)."), QStringLiteral("PATH"));
+    const QCommandLineOption registerOpt(QStringLiteral("register"), QStringLiteral("Register computer ID for user (repeatable)."), QStringLiteral("ID=USER"));
+    const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, versionOpt});
+    parser.process(app);
+
+    AppServerConfig config;
+    config.listenAddress = parser.value(listenOpt);
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const uint port = parser.value(portOpt).toUInt(&ok1);
+    const uint webPort = parser.value(webPortOpt).toUInt(&ok2);
+    config.clientVersion = parser.value(versionOpt).toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || port > 65535 || webPort > 65535) {
+        std::fprintf(stderr, "trelvan-appserver: --port, --web-port and --client-version take numbers\n");
+        return 64;
+    }
+    config.port = quint16(port);
+    config.webPort = quint16(webPort);
+    config.databasePath = parser.value(dbOpt);
+    if (config.databasePath.isEmpty()) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(dir);
+        config.databasePath = dir + QStringLiteral("/trelvan-demo.sqlite");
+    }
+
+    if (const QString error = database::prepare(config.databasePath); !error.isEmpty()) {
+        std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString &entry : parser.values(registerOpt)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const QString error = eq > 0 ? database::registerComputer(config.databasePath, entry.left(eq), entry.mid(eq + 1))
+                                     : QStringLiteral("--register takes ID=USER");
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+            return 64;
+        }
+    }
+    registerAllMethods();
+
+    RpcServer server(config);
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "trelvan-appserver: cannot listen on %s:%u: %s\n",
+                     qPrintable(config.listenAddress), port, qPrintable(error));
+        return 1;
+    }
+    std::printf("trelvan-appserver listening on %s port %u (database %s)\n",
+                qPrintable(config.listenAddress), unsigned(server.serverPort()),
+                qPrintable(config.databasePath));
+    std::printf("%s", qPrintable(database::describeLogins(config.databasePath)));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,128 @@
+// trelvan-call: calls one remote method of the application server by name.
+
+#include "callformat.h"
+#include "errors.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+enum ExitCode { Ok = 0, Remote = 1, NoConnection = 2, Usage = 64 };
+
+QString describeValue(const WireValue &value, WireKind kind, bool json, const QString &outFile)
+{
+    if (isNull(value))
+        return QStringLiteral("null");
+    switch (kind) {
+    case WireKind::Integer:
+    case WireKind::Int64: return QString::number(std::get<qint64>(value));
+    case WireKind::Double: return QString::number(std::get<double>(value), 'g', 17);
+    case WireKind::Boolean: return std::get<bool>(value) ? QStringLiteral("true") : QStringLiteral("false");
+    case WireKind::Stream: {
+        const QByteArray &bytes = std::get<QByteArray>(value);
+        if (outFile.isEmpty())
+            return QStringLiteral("stream of %1 bytes").arg(bytes.size());
+        QFile file(outFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            throw ConversionError(QStringLiteral("Cannot write %1: %2").arg(outFile, file.errorString()));
+        return QStringLiteral("stream of %1 bytes written to %2").arg(bytes.size()).arg(outFile);
+    }
+    case WireKind::ResultSet:
+    case WireKind::DataPacket: return formatTable(std::get<DataTable>(value), json);
+    default: return std::get<QString>(value);
+    }
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("trelvan-call"));
+    QTextStream out(stdout), err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Calls a remote method of the Trelvan application server and prints the out-parameters\n"
+        "and the result. Arguments follow the method's declared parameters, out-parameters left out;\n"
+        "records and JSON are given as JSON text or @file."));
+    parser.addHelpOption();
+    const QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."), QStringLiteral("H"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Server port (default 9090)."), QStringLiteral("N"), QStringLiteral("9090"));
+    const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("Print tables as JSON."));
+    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Write a stream result to FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the remote methods and exit."));
+    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt});
+    parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
+    parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
+    if (!parser.parse(app.arguments())) {
+        err << "trelvan-call: " << parser.errorText() << "\n";
+        return Usage;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(Ok);
+    if (parser.isSet(listOpt)) {
+        for (const MethodInfo &m : allMethods())
+            out << describeMethod(m) << "\n";
+        return Ok;
+    }
+
+    QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        err << "trelvan-call: name a method (--list shows them)\n";
+        return Usage;
+    }
+    const MethodInfo *method = findMethod(args.takeFirst());
+    if (!method) {
+        err << "trelvan-call: no remote method named " << parser.positionalArguments().first() << "\n";
+        return Usage;
+    }
+    std::vector<WireValue> params;
+    qsizetype next = 0;
+    try {
+        for (const ParamInfo &p : method->params) {
+            if (p.out) {
+                params.emplace_back();
+                continue;
+            }
+            if (next >= args.size())
+                throw ConversionError(QStringLiteral("missing argument %1").arg(QLatin1StringView(p.name)));
+            params.push_back(parseArgument(p, args[next++]));
+        }
+        if (next != args.size())
+            throw ConversionError(QStringLiteral("too many arguments"));
+    } catch (const TrelvanError &e) {
+        err << "trelvan-call: " << e.message() << "\nusage: " << describeMethod(*method) << "\n";
+        return Usage;
+    }
+
+    TSQLConnection connection;
+    connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
+    connection.SetParam(QStringLiteral("Port"), parser.value(portOpt));
+    try {
+        connection.Open();
+    } catch (const TrelvanError &e) {
+        err << "trelvan-call: " << e.message() << "\n";
+        return NoConnection;
+    }
+    try {
+        TServerMethods1Client client(&connection);
+        const std::vector<WireValue> reply = client.Invoke(*method, std::move(params));
+        const bool json = parser.isSet(jsonOpt);
+        const QString outFile = parser.value(outOpt);
+        for (size_t i = 0; i < method->params.size(); ++i)
+            if (method->params[i].out)
+                out << method->params[i].name << " = "
+                    << describeValue(reply[i], method->params[i].kind, json, QString()) << "\n";
+        if (method->hasResult())
+            out << describeValue(reply.back(), method->result, json, outFile) << "\n";
+    } catch (const TrelvanError &e) {
+        out.flush();
+        err << e.message() << "\n";
+        return Remote;
+    }
+    return Ok;
+}
