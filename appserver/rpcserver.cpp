@@ -6,6 +6,7 @@
 #include "frame.h"
 #include "rpcmessage.h"
 
+#include <QCborValue>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -29,7 +30,20 @@ QString peerOf(const QTcpSocket &socket)
 QByteArray answer(const AppServerConfig &config, const QByteArray &payload, const QString &peer,
                   QString &logName, QString &outcome)
 {
-    rpc::Call call = rpc::decodeCall(payload); // ProtocolError closes the connection
+    rpc::Call call;
+    try {
+        call = rpc::decodeCall(payload);
+    } catch (const ProtocolError &e) {
+        // Well-formed CBOR with wrong argument kinds is the caller's mistake: answer it.
+        // Anything unreadable closes the connection (the caller rethrows).
+        QCborParserError parseError;
+        QCborValue::fromCbor(payload, &parseError);
+        if (parseError.error != QCborError::NoError)
+            throw;
+        logName = QStringLiteral("(bad call)");
+        outcome = QStringLiteral("error: ") + e.message();
+        return rpc::encodeError(e.message());
+    }
     logName = call.name;
     if (!call.method) {
         outcome = QStringLiteral("unknown method");

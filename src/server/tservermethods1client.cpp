@@ -39,7 +39,12 @@ void TServerMethods1Client::execute(Command &command, const std::vector<WireValu
     command.ownedRecord.reset(); // results of the previous call die here
     command.reply.clear();
     const QByteArray request = rpc::encodeCall(*command.method, params);
-    command.reply = rpc::decodeReply(*command.method, m_connection->Exchange(request));
+    try {
+        command.reply = rpc::decodeReply(*command.method, m_connection->Exchange(request));
+    } catch (const ProtocolError &) {
+        m_connection->Close(); // after a malformed answer the stream cannot be trusted
+        throw;
+    }
 }
 
 template <class K>

@@ -1,0 +1,40 @@
+#pragma once
+
+// Starts trelvan-appserver on a free loopback port with a fresh database in a temporary
+// folder, and stops it at the end of the test.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TSQLConnection;
+
+class AppServerProcess
+{
+public:
+    AppServerProcess() = default;
+    ~AppServerProcess();
+
+    // Starts the server with extra arguments; false (and error()) when it does not come up
+    // within the time limit.
+    bool start(const QStringList &extraArgs = {});
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
+    QString output() const { return m_output; }
+    QString error() const { return m_error; }
+    // Everything the server has printed so far (its log), reading what is pending.
+    QString log();
+
+    // A closed connection set up for this server.
+    std::unique_ptr<TSQLConnection> connection() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_output, m_error;
+};

@@ -1,0 +1,91 @@
+// trelvan-call against a running server: arguments by declared kind, output, exit codes.
+
+#include "appserverprocess.h"
+
+#include <QtTest>
+
+class TrelvanCallTest : public QObject
+{
+    Q_OBJECT
+
+    AppServerProcess m_server;
+
+    struct Run
+    {
+        int code = -1;
+        QString out, err;
+    };
+    Run call(QStringList args, quint16 port = 0)
+    {
+        QProcess p;
+        p.start(QStringLiteral(TRELVAN_CALL_PATH),
+                QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} + args);
+        Run r;
+        if (!p.waitForFinished(30000))
+            return r;
+        r.code = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start({QStringLiteral("--register"), QStringLiteral("PC-1=TEMSILCI")}),
+                 qPrintable(m_server.error()));
+    }
+
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scalar") << QStringList{QStringLiteral("EchoString"), QStringLiteral("Gönder ş")}
+                                << 0 << QStringLiteral("Gönder ş\n");
+        QTest::newRow("record") << QStringList{QStringLiteral("BuyukGetir"), QStringLiteral("PC-1")} << 0
+                                << QStringLiteral("\"FADI\":\"TEMSILCI\"");
+        QTest::newRow("remote error") << QStringList{QStringLiteral("KayanYaziGetir")} << 1
+                                      << QStringLiteral("KayanYaziGetir");
+        QTest::newRow("unknown method") << QStringList{QStringLiteral("Yok")} << 64 << QString();
+        QTest::newRow("missing argument") << QStringList{QStringLiteral("EchoString")} << 64 << QString();
+        QTest::newRow("not a number") << QStringList{QStringLiteral("SepetVer2"), QStringLiteral("on")} << 64
+                                      << QString();
+        QTest::newRow("bad record") << QStringList{QStringLiteral("SepetHepsiniSil"), QStringLiteral("{\"type\":\"x\"}")}
+                                    << 64 << QString();
+    }
+    void exitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        const Run r = call(args);
+        QCOMPARE(r.code, code);
+        if (!expected.isEmpty())
+            QVERIFY2((r.out + r.err).contains(expected), qPrintable(r.out + r.err));
+        if (code == 64)
+            QVERIFY(!r.err.isEmpty());
+    }
+
+    void noServerIsExitCode2()
+    {
+        AppServerProcess gone;
+        QVERIFY(gone.start());
+        const quint16 port = gone.port();
+        gone.stop();
+        const Run r = call({QStringLiteral("EchoString"), QStringLiteral("x")}, port);
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.err.isEmpty());
+    }
+
+    void listNamesEveryMethod()
+    {
+        const Run r = call({QStringLiteral("--list")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count(u'\n'), 107);
+        QVERIFY(r.out.contains(u"SAnalPosPdfVer(sirano: Integer, out boy: Int64): stream"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TrelvanCallTest)
+#include "tst_trelvancall.moc"
