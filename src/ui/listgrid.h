@@ -1,0 +1,122 @@
+#pragma once
+
+// The one list grid of the program: a read-only table view over a DataTable with the
+// house look (40 px dark-blue header with white bold 13 px Arial, rows of at least 40 px
+// alternating (239,239,239)/white, selection (210,240,249) with black text, white grid
+// lines), incremental search while typing, a filter button in every header section, a
+// column chooser that offers only the columns declared selectable, footer summaries,
+// best fit, begin/end update with the data detached, icon and check-box columns,
+// custom-drawn cells and the width rules of the views.
+//
+// A grid's columns are declared once, as a table of GridColumn next to the view.
+
+#include "datatable.h"
+
+#include <QIcon>
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class QSortFilterProxyModel;
+class QStyleOptionViewItem;
+class QTableView;
+class DataTableModel;
+
+enum class GridCellKind {
+    Text,   // display text of the field (display formats apply)
+    Check,  // read-only check box: value 1 checked
+    Icon,   // an icon chosen by the field's integer value (setIcons)
+    Custom, // painted by the cell painter (setCellPainter)
+};
+
+struct GridColumn
+{
+    QString field;          // the DataTable field it shows
+    QString caption;        // header text; empty shows the field name
+    bool shown = true;      // visible by default
+    bool selectable = false; // offered in the column chooser
+    int weight = 1;         // share in the weight and tag width rules
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    GridCellKind kind = GridCellKind::Text;
+    bool wrap = false;      // wrap long text inside the cell
+};
+
+enum class GridSummary { Count, Sum };
+
+class ListGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    using CellPainter =
+        std::function<void(QPainter *, const QStyleOptionViewItem &, const DataTable &, int row)>;
+
+    explicit ListGrid(QWidget *parent = nullptr);
+    ~ListGrid() override;
+
+    // Columns in display order; fields of the table not declared stay hidden and are never offered.
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const;
+    void setIcons(const QString &field, const QMap<int, QIcon> &icons);
+    void setCellPainter(const QString &field, CellPainter painter);
+
+    // Data. The grid does not own the table.
+    void setTable(DataTable *table); // attaches it
+    DataTable *table() const;
+    void detach();                    // shows nothing until attach(); the table may be refilled
+    void attach();                    // shows the table again (one refresh)
+    bool isAttached() const;
+    void beginUpdate();               // no repaint until endUpdate()
+    void endUpdate();
+    void refresh();                   // after the table changed under an attached grid
+
+    // Visible columns (the user's choice included).
+    bool isColumnShown(const QString &field) const;
+    void setColumnShown(const QString &field, bool shown);
+    QStringList chooserFields() const; // the selectable columns, shown or not
+
+    // Rows as shown (filtered and sorted); the current row as a table row index, -1 if none.
+    int visibleRowCount() const;
+    int tableRow(int visibleRow) const;
+    int currentRow() const;
+    void setCurrentRow(int tableRow);
+    QString currentField() const;      // the field of the focused cell
+    void sortBy(const QString &field, Qt::SortOrder order);
+
+    // Header filter: rows whose field shows one of the chosen texts. Empty list: no filter.
+    void setFilter(const QString &field, const QStringList &displayTexts);
+    void clearFilters();
+    // Incremental search: moves to the first row from the current one whose focused field
+    // starts with text (case-insensitive); false when none does.
+    bool incrementalSearch(const QString &text);
+
+    // Footer summaries: shown under the column of `underField`.
+    void setFooterSummary(const QString &underField, GridSummary kind, const QString &ofField = {},
+                          const QString &format = QStringLiteral("#,###,##0.00"));
+    QString footerText(const QString &underField) const;
+    void setFooterVisible(bool visible);
+
+    // Widths.
+    void bestFit();                    // every visible column fitted to header and cells
+    // unit = trunc((available - margin) / sum of visible weights); width = weight * unit.
+    // available is the viewport width; a zero sum leaves the widths alone.
+    void applyWeightWidths(int margin);
+    void setDataRowHeight(int pixels);
+
+    QTableView *view() const;
+    DataTableModel *model() const;
+    QSortFilterProxyModel *proxy() const;
+
+signals:
+    void rowDoubleClicked(int tableRow, const QString &field);
+    void currentRowChanged(int tableRow);
+    void resized();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

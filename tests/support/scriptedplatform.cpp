@@ -1,0 +1,56 @@
+#include "scriptedplatform.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+int ScriptedPlatform::execMessageBox(QMessageBox &box)
+{
+    RecordedMessage m;
+    m.title = box.windowTitle();
+    m.text = box.text();
+    for (QAbstractButton *b : box.buttons())
+        m.buttons << b->text();
+    if (box.defaultButton())
+        m.focused = box.defaultButton()->text();
+    m.fontPointSize = box.font().pointSize();
+    messages << m;
+    if (onMessage)
+        onMessage(box);
+
+    const QString answer = messageAnswers.isEmpty() ? m.focused : messageAnswers.dequeue();
+    for (QAbstractButton *b : box.buttons())
+        if (b->text() == answer) {
+            b->click();
+            break;
+        }
+    return box.result();
+}
+
+QString ScriptedPlatform::saveFileName(QWidget *, const QString &, const QString &, const QString &filter)
+{
+    saveFileFilters << filter;
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+std::optional<QDate> ScriptedPlatform::pickDate(QWidget *, const QString &, QDate initial)
+{
+    return dateAnswers.isEmpty() ? std::optional<QDate>(initial) : dateAnswers.dequeue();
+}
+
+bool ScriptedPlatform::openUrl(const QUrl &url)
+{
+    openedUrls << url;
+    return true;
+}
+
+bool ScriptedPlatform::startProgram(const QString &program, const QStringList &arguments)
+{
+    startedPrograms << (QStringList{program} + arguments);
+    return true;
+}
+
+void ScriptedPlatform::exitProcess(int code)
+{
+    exitCodes << code;
+}
