@@ -26,6 +26,17 @@ constexpr TypeName typeNames[] = {
 
 } // namespace
 
+// A number for a float-stored column: dates and times become day counts.
+static double numberOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return toDayCount(v.toDate());
+    case QMetaType::QDateTime: return toDayCount(v.toDateTime());
+    case QMetaType::QTime: return v.toTime().msecsSinceStartOfDay() / 86'400'000.0;
+    default: return v.toDouble();
+    }
+}
+
 QString fieldTypeName(FieldType type)
 {
     for (const auto &t : typeNames)
@@ -265,6 +276,10 @@ void DataTable::appendText(QStringView text)
 void DataTable::appendBytes(QByteArrayView bytes)
 {
     Column &c = nextColumn();
+    if (c.storage != Storage::Bytes) {
+        --m_pendingColumn;
+        throw ConversionError(QStringLiteral("Column %1 does not hold bytes").arg(c.def.name));
+    }
     c.offsets.push_back(storeBytes(c, bytes));
 }
 
@@ -294,12 +309,7 @@ void DataTable::appendRow(const QVariantList &values)
         case Storage::I32:
         case Storage::I64: appendInt(v.toLongLong()); break;
         case Storage::U8: appendInt(v.toBool() ? 1 : 0); break;
-        case Storage::F64:
-            if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
-                appendDouble(toDayCount(v.toDateTime()));
-            else
-                appendDouble(v.toDouble());
-            break;
+        case Storage::F64: appendDouble(numberOf(v)); break;
         case Storage::Bytes:
             if (c.def.type == FieldType::Blob)
                 appendBytes(v.toByteArray());
@@ -424,15 +434,7 @@ void DataTable::setValue(int row, int column, const QVariant &value)
     case Storage::I32: c.i32[r] = null ? 0 : qint32(value.toLongLong()); break;
     case Storage::I64: c.i64[r] = null ? 0 : value.toLongLong(); break;
     case Storage::U8: c.u8[r] = null ? 0 : value.toBool(); break;
-    case Storage::F64:
-        if (null)
-            c.f64[r] = 0;
-        else if (value.metaType().id() == QMetaType::QDate ||
-                 value.metaType().id() == QMetaType::QDateTime)
-            c.f64[r] = toDayCount(value.toDateTime());
-        else
-            c.f64[r] = value.toDouble();
-        break;
+    case Storage::F64: c.f64[r] = null ? 0 : numberOf(value); break;
     case Storage::Bytes:
         // The old bytes stay in the pool; edits are rare and a reload starts afresh.
         c.offsets[r] = null ? 0

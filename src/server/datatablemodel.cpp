@@ -53,7 +53,7 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !m_table ||
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !m_table || section < 0 ||
         section >= m_table->columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_table->columnDef(section).name;
