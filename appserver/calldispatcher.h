@@ -26,4 +26,12 @@ private:
 
 // Each domain file of the server registers its handlers; registerAllMethods() calls them.
 void registerSessionMethods();
+void registerCatalogMethods();
+void registerBasketMethods();
+void registerOrderMethods();
+void registerStatementMethods();
+void registerSalesmanMethods();
+void registerNoticeMethods();
+void registerMailMethods();
+void registerLegacyMethods();
 void registerAllMethods();

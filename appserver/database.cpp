@@ -2,9 +2,18 @@
 
 #include "errors.h"
 
+#include "demodata.h"
+
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+// The schema lives in a resource of this static library; it must be pulled in by hand.
+static void loadSchemaResource()
+{
+    Q_INIT_RESOURCE(appserver);
+}
 
 namespace database {
 namespace {
@@ -14,37 +23,29 @@ QString connectionName()
     return QStringLiteral("trelvan-%1").arg(quintptr(QThread::currentThreadId()));
 }
 
-// Schema version 1: who may log in from which computer.
-const char *const schemaV1[] = {
-    "CREATE TABLE saticilar ("
-    " saticino INTEGER PRIMARY KEY, adi TEXT NOT NULL, telefon TEXT NOT NULL DEFAULT '',"
-    " mail TEXT NOT NULL DEFAULT '')",
-    "CREATE TABLE cariler ("
-    " carino INTEGER PRIMARY KEY, carikod TEXT NOT NULL UNIQUE, cariadi TEXT NOT NULL,"
-    " saticino INTEGER REFERENCES saticilar(saticino))",
-    "CREATE TABLE kullanicilar ("
-    " sirano INTEGER PRIMARY KEY, adi TEXT NOT NULL UNIQUE, sifre TEXT NOT NULL,"
-    " aktif INTEGER NOT NULL DEFAULT 1, musteritipi INTEGER NOT NULL DEFAULT 0,"
-    " carino INTEGER REFERENCES cariler(carino), saticino INTEGER REFERENCES saticilar(saticino),"
-    " mail TEXT NOT NULL DEFAULT '')",
-    "CREATE TABLE bilgisayarlar ("
-    " bilgisayarid TEXT PRIMARY KEY, kullanici INTEGER NOT NULL REFERENCES kullanicilar(sirano))",
-};
+// The whole schema, one statement per ";" at a line end.
+QStringList schemaStatements()
+{
+    loadSchemaResource();
+    QFile file(QStringLiteral(":/appserver/sql/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw RemoteError(QStringLiteral("The database schema is missing from this build"));
+    QStringList statements;
+    QString current;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString code = line.section(QStringLiteral("--"), 0, 0);
+        current += code + u'\n';
+        if (code.trimmed().endsWith(u';')) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    return statements;
+}
 
-// A small, fixed set of accounts so that a fresh server can be logged into.
-const char *const demoV1[] = {
-    "INSERT INTO saticilar VALUES (1, 'Mehmet Yıldız', '0212 555 10 20', 'mehmet.yildiz@trelvan.com.tr')",
-    "INSERT INTO saticilar VALUES (2, 'Ayşe Kaya', '0232 555 30 40', 'ayse.kaya@trelvan.com.tr')",
-    "INSERT INTO cariler VALUES (1001, '120.01.001', 'Güneş Oto Yedek Parça Ltd. Şti.', 1)",
-    "INSERT INTO cariler VALUES (1002, '120.01.002', 'Çağlar Otomotiv San. Tic. A.Ş.', 1)",
-    "INSERT INTO cariler VALUES (1003, '120.02.001', 'Özdemir Oto Elektrik', 2)",
-    "INSERT INTO kullanicilar VALUES (1, 'BAYI', 'BAYI123', 1, 0, 1001, 1, 'siparis@gunesoto.com.tr')",
-    "INSERT INTO kullanicilar VALUES (2, 'TEMSILCI', 'TEMSILCI1', 1, 1, 1001, 1, 'mehmet.yildiz@trelvan.com.tr')",
-    "INSERT INTO kullanicilar VALUES (3, 'BOLGE', 'BOLGE123', 1, 2, 1001, 2, 'ayse.kaya@trelvan.com.tr')",
-    "INSERT INTO kullanicilar VALUES (4, 'BAYI3', 'BAYI3123', 1, 3, 1002, 1, 'info@caglarotomotiv.com.tr')",
-    "INSERT INTO kullanicilar VALUES (5, 'BAYI4', 'BAYI4123', 1, 4, 1003, 2, 'ozdemir@ozdemiroto.com.tr')",
-    "INSERT INTO kullanicilar VALUES (6, 'PASIF', 'PASIF123', 0, 0, 1002, 1, '')",
-};
+// Version 1 held only a few demo accounts; it is replaced whole.
+const char *const dropV1[] = {"DROP TABLE IF EXISTS bilgisayarlar", "DROP TABLE IF EXISTS kullanicilar",
+                              "DROP TABLE IF EXISTS cariler", "DROP TABLE IF EXISTS saticilar"};
 
 } // namespace
 
@@ -84,7 +85,7 @@ void closeForThisThread()
     QSqlDatabase::removeDatabase(name);
 }
 
-QString prepare(const QString &path)
+QString prepare(const QString &path, const DemoOptions &demo)
 {
     try {
         QSqlDatabase db = forThisThread(path);
@@ -98,14 +99,28 @@ QString prepare(const QString &path)
             return QStringLiteral("The database has schema version %1; this server knows up to %2")
                 .arg(current)
                 .arg(schemaVersion);
-        if (current == 0) {
+        if (current < schemaVersion) {
+            exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
             if (!db.transaction())
                 return db.lastError().text();
-            for (const char *sql : schemaV1)
-                exec(db, QString::fromUtf8(sql));
-            for (const char *sql : demoV1)
-                exec(db, QString::fromUtf8(sql));
+            if (current == 1)
+                for (const char *sql : dropV1)
+                    exec(db, QString::fromUtf8(sql));
+            for (const QString &sql : schemaStatements())
+                exec(db, sql);
             exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+            if (!db.commit())
+                return db.lastError().text();
+            exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        }
+        QSqlQuery empty(db);
+        if (!empty.exec(QStringLiteral("SELECT COUNT(*) FROM kullanicilar")) || !empty.next())
+            return empty.lastError().text();
+        if (empty.value(0).toInt() == 0) {
+            empty.finish();
+            if (!db.transaction())
+                return db.lastError().text();
+            fillDemoData(db, demo);
             if (!db.commit())
                 return db.lastError().text();
         }

@@ -5,15 +5,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct DemoOptions;
+
 class QSqlQuery;
 
 namespace database {
 
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // Creates or upgrades the schema of the file at path and fills an empty database with
 // the demo data. Returns an error text, empty on success.
-QString prepare(const QString &path);
+QString prepare(const QString &path, const DemoOptions &demo);
 
 // Registers computerId for the user named userName (replacing an earlier registration).
 // Returns an error text, empty on success.

@@ -2,10 +2,11 @@
 
 #include "calldispatcher.h"
 #include "database.h"
+#include "demodata.h"
 #include "rpcserver.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -13,7 +14,10 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Pictures and PDF documents are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trelvan-appserver"));
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{message}"));
 
@@ -25,8 +29,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption webPortOpt(QStringLiteral("web-port"), QStringLiteral("Web port (default 8080)."), QStringLiteral("M"), QStringLiteral("8080"));
     const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created with demo data when new)."), QStringLiteral("PATH"));
     const QCommandLineOption registerOpt(QStringLiteral("register"), QStringLiteral("Register computer ID for user (repeatable)."), QStringLiteral("ID=USER"));
+    const QCommandLineOption stocksOpt(QStringLiteral("stocks"), QStringLiteral("Stocks in a new demo database (default 5000)."), QStringLiteral("N"), QStringLiteral("5000"));
+    const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, versionOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt});
     parser.process(app);
 
     AppServerConfig config;
@@ -48,7 +54,15 @@ int main(int argc, char *argv[])
         config.databasePath = dir + QStringLiteral("/trelvan-demo.sqlite");
     }
 
-    if (const QString error = database::prepare(config.databasePath); !error.isEmpty()) {
+    DemoOptions demo;
+    bool ok4 = false, ok5 = false;
+    demo.stocks = parser.value(stocksOpt).toInt(&ok4);
+    demo.seed = parser.value(seedOpt).toUInt(&ok5);
+    if (!ok4 || !ok5 || demo.stocks < 0) {
+        std::fprintf(stderr, "trelvan-appserver: --stocks and --seed take whole numbers\n");
+        return 64;
+    }
+    if (const QString error = database::prepare(config.databasePath, demo); !error.isEmpty()) {
         std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
         return 1;
     }

@@ -192,3 +192,8 @@ bool ParseFloat(QStringView text, double &value, const QLocale &locale)
         value = v;
     return ok;
 }
+
+double RoundCents(double value)
+{
+    return FormatFloat(u"0.00", value, QLocale::c()).toDouble();
+}

@@ -14,3 +14,7 @@ QString FormatFloat(QStringView pattern, double value, const QLocale &locale = Q
 // Reads a number written with locale's separators (grouping optional, a leading decimal
 // separator allowed: ",50" is 0.5). Returns false for anything else.
 bool ParseFloat(QStringView text, double &value, const QLocale &locale = QLocale());
+
+// Rounds to two decimals, halves away from zero on the shortest decimal form of value:
+// the same figures the client gets by formatting and reading back, without a locale.
+double RoundCents(double value);

@@ -67,4 +67,12 @@ void registerSessionMethods()
 void registerAllMethods()
 {
     registerSessionMethods();
+    registerCatalogMethods();
+    registerBasketMethods();
+    registerOrderMethods();
+    registerStatementMethods();
+    registerSalesmanMethods();
+    registerNoticeMethods();
+    registerMailMethods();
+    registerLegacyMethods();
 }

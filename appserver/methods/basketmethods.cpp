@@ -1,0 +1,5 @@
+// Basket: lines, selection, deletion.
+
+#include "calldispatcher.h"
+
+void registerBasketMethods() {}

@@ -1,0 +1,5 @@
+// Mail and requests, the customer card.
+
+#include "calldispatcher.h"
+
+void registerMailMethods() {}

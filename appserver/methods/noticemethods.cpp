@@ -1,0 +1,5 @@
+// Notices: ticker, banners, opening screens, counters, overdue warning.
+
+#include "calldispatcher.h"
+
+void registerNoticeMethods() {}

@@ -1,0 +1,5 @@
+// Orders: saving the basket as an order, history, details, balances.
+
+#include "calldispatcher.h"
+
+void registerOrderMethods() {}

@@ -1,0 +1,5 @@
+// Salesman: customer search, order-status board, reports.
+
+#include "calldispatcher.h"
+
+void registerSalesmanMethods() {}
