@@ -1,0 +1,66 @@
+#include "pricing.h"
+
+#include "numberpattern.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+double afterDiscounts(double gross, const DiscountRates &rates)
+{
+    double net = gross;
+    for (const double r : rates)
+        if (r > 0)
+            net -= net * r / 100;
+    return net;
+}
+
+LineAmounts lineAmounts(double birimFiyat, double miktar, const DiscountRates &rates, double kdv)
+{
+    LineAmounts a;
+    const double gross = birimFiyat * miktar;
+    const double net = afterDiscounts(gross, rates);
+    a.tutar = RoundCents(gross);
+    a.indirimTutar = RoundCents(gross - net);
+    a.netTutar = RoundCents(net);
+    a.netBirimFiyat = miktar != 0 ? RoundCents(a.netTutar / miktar) : 0;
+    a.vergiTutari = RoundCents(a.netTutar * kdv / 100);
+    a.kdvliTutar = RoundCents(a.netTutar + a.vergiTutari);
+    return a;
+}
+
+StockPrice priceStock(double listeFiyat, double kampFiyat, double kdv, const DiscountRates &dealer)
+{
+    StockPrice p;
+    p.kampanyali = kampFiyat > 0 ? 1 : 0;
+    if (p.kampanyali) {
+        // A campaign price is already the dealer's price: no further discounts.
+        p.fiyat = kampFiyat;
+        const double percent = listeFiyat > 0 ? std::round((1 - kampFiyat / listeFiyat) * 100) : 0;
+        p.indirimYazi = QStringLiteral("%%1 İndirim").arg(percent);
+    } else {
+        p.fiyat = listeFiyat;
+        p.rates = dealer;
+        QStringList parts;
+        for (const double r : dealer)
+            if (r > 0)
+                parts << QString::number(r, 'g', 15);
+        p.indirimYazi = parts.isEmpty() ? QStringLiteral("0") : parts.join(u'+');
+    }
+    p.netFiyat = RoundCents(afterDiscounts(p.fiyat, p.rates));
+    p.kdvDahil = RoundCents(p.netFiyat * (1 + kdv / 100));
+    return p;
+}
+
+QString foldForSearch(const QString &text)
+{
+    static const QString from = QStringLiteral("ğüşöçıİĞÜŞÖÇâîû");
+    static const QString to = QStringLiteral("gusociIGUSOCaiu");
+    QString out = text;
+    for (QChar &c : out) {
+        const qsizetype i = from.indexOf(c);
+        if (i >= 0)
+            c = to[i];
+    }
+    return out.toUpper();
+}
