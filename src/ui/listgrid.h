@@ -18,6 +18,8 @@
 
 #include <functional>
 
+class GridFilterPopup;
+class QMenu;
 class QPainter;
 class QSortFilterProxyModel;
 class QStyleOptionViewItem;
@@ -97,12 +99,22 @@ public:
     QString footerText(const QString &underField) const;
     void setFooterVisible(bool visible);
 
-    // Widths.
+    // Widths. The last rule applied is applied again when data is attached.
     void bestFit();                    // every visible column fitted to header and cells
-    // unit = trunc((available - margin) / sum of visible weights); width = weight * unit.
-    // available is the viewport width; a zero sum leaves the widths alone.
-    void applyWeightWidths(int margin);
-    void setDataRowHeight(int pixels);
+    // unit = trunc((grid width - margin) / sum of the visible columns' weights); each
+    // visible column gets weight * unit. A zero sum cannot be divided: best fit instead.
+    void applyWeightWidths(int margin = 30);
+    // The views' switch: weights when switchWidth (the screen's or the window's width) is
+    // more than 1152 px, best fit otherwise.
+    void applyWidthRule(int switchWidth, int margin = 30);
+    static constexpr int wideThreshold = 1152;
+    void setDataRowHeight(int pixels); // at least 40
+    int dataRowHeight() const;
+
+    // The column chooser (also on the header's context menu) and a header's filter
+    // drop-down; both are non-modal popups, returned for callers that drive them.
+    QMenu *showColumnChooser(const QPoint &globalPos);
+    GridFilterPopup *showFilter(const QString &field);
 
     QTableView *view() const;
     DataTableModel *model() const;
@@ -115,8 +127,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyColumns();
+    void markFilteredSections();
+    void refreshFooter();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

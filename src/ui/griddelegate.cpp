@@ -1,0 +1,91 @@
+#include "griddelegate.h"
+
+#include "datatablemodel.h"
+#include "gridproxy.h"
+#include "listgrid.h"
+
+#include <QApplication>
+#include <QPainter>
+
+GridDelegate::GridDelegate(GridProxy *proxy, QObject *parent)
+    : QStyledItemDelegate(parent), m_proxy(proxy)
+{
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int column = m_proxy->mapToSource(index).column();
+    const auto it = m_looks.constFind(column);
+    if (it != m_looks.cend() && it->wrap)
+        option->features |= QStyleOptionViewItem::WrapText;
+    // The selected row keeps black text on light blue, focused or not.
+    option->palette.setColor(QPalette::Active, QPalette::Highlight, selectionColor());
+    option->palette.setColor(QPalette::Inactive, QPalette::Highlight, selectionColor());
+    option->palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::black);
+    option->palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    const QModelIndex source = m_proxy->mapToSource(index);
+    const auto it = m_looks.constFind(source.column());
+    const auto kind = it == m_looks.cend() ? GridCellKind::Text : GridCellKind(it->kind);
+    if (kind == GridCellKind::Text) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    // Background and selection as for text, then the cell's own content.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const DataTable *table = m_proxy->tableModel() ? m_proxy->tableModel()->table() : nullptr;
+    if (!table)
+        return;
+    const int row = source.row();
+    switch (kind) {
+    case GridCellKind::Icon: {
+        const QIcon icon = it->icons.value(int(table->toInt(row, source.column())));
+        if (icon.isNull())
+            return;
+        const int side = qMin(24, qMin(option.rect.width(), option.rect.height()) - 4);
+        const QRect r(0, 0, side, side);
+        icon.paint(painter, QStyle::alignedRect(option.direction, Qt::AlignCenter, r.size(),
+                                                option.rect));
+        return;
+    }
+    case GridCellKind::Check: {
+        QStyleOptionButton check;
+        check.state = QStyle::State_Enabled |
+                      (table->toInt(row, source.column()) == 1 ? QStyle::State_On : QStyle::State_Off);
+        const QSize s(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget),
+                      style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, widget));
+        check.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, s, option.rect);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, widget);
+        return;
+    }
+    case GridCellKind::Custom:
+        if (it->painter) {
+            painter->save();
+            it->painter(painter, opt, *table, row);
+            painter->restore();
+        }
+        return;
+    case GridCellKind::Text:
+        break;
+    }
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto it = m_looks.constFind(m_proxy->mapToSource(index).column());
+    if (it != m_looks.cend() && GridCellKind(it->kind) != GridCellKind::Text)
+        return QSize(32, 40);
+    return QStyledItemDelegate::sizeHint(option, index);
+}

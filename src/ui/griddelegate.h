@@ -1,0 +1,48 @@
+#pragma once
+
+// Paints the list grid's cells: the selection colours, icon and check columns, wrapped
+// text, and the cells a view draws itself.
+
+#include <QHash>
+#include <QIcon>
+#include <QMap>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class DataTable;
+class GridProxy;
+
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using CellPainter =
+        std::function<void(QPainter *, const QStyleOptionViewItem &, const DataTable &, int row)>;
+
+    struct ColumnLook
+    {
+        int kind = 0; // GridCellKind
+        bool wrap = false;
+        QMap<int, QIcon> icons;
+        CellPainter painter;
+    };
+
+    GridDelegate(GridProxy *proxy, QObject *parent);
+
+    // Looks by table column index; cleared when another table is attached.
+    void setLooks(QHash<int, ColumnLook> looks) { m_looks = std::move(looks); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static QColor selectionColor() { return QColor(210, 240, 249); }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    GridProxy *m_proxy;
+    QHash<int, ColumnLook> m_looks;
+};

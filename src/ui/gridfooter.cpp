@@ -1,0 +1,48 @@
+#include "gridfooter.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+
+GridFooter::GridFooter(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
+{
+    QHeaderView *header = view->horizontalHeader();
+    auto repaint = [this] { update(); };
+    connect(header, &QHeaderView::sectionResized, this, repaint);
+    connect(header, &QHeaderView::sectionMoved, this, repaint);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0, 64, 128));
+    setPalette(p);
+}
+
+void GridFooter::setTexts(const QMap<int, QString> &texts)
+{
+    if (texts == m_texts)
+        return;
+    m_texts = texts;
+    update();
+}
+
+QSize GridFooter::sizeHint() const { return QSize(100, 28); }
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    const QHeaderView *header = m_view->horizontalHeader();
+    const int offset = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+        if (header->isSectionHidden(it.key()))
+            continue;
+        const int x = header->sectionViewportPosition(it.key()) + offset;
+        const QRect cell(x + 4, 0, header->sectionSize(it.key()) - 8, height());
+        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, it.value());
+    }
+}

@@ -1,0 +1,559 @@
+#include "listgrid.h"
+
+#include "datatablemodel.h"
+#include "griddelegate.h"
+#include "gridfilterpopup.h"
+#include "gridfooter.h"
+#include "gridheader.h"
+#include "gridproxy.h"
+#include "numberpattern.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Typed letters pause this long before they start a new search text.
+constexpr qint64 searchPauseMs = 1500;
+
+QString searchFold(const QString &text)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toUpper(text);
+}
+
+const QString gridStyleSheet = QStringLiteral(
+    "QTableView { gridline-color: white; background: white;"
+    "  alternate-background-color: rgb(239,239,239);"
+    "  selection-background-color: rgb(210,240,249); selection-color: black; }"
+    "QHeaderView::section { background-color: rgb(0,64,128); color: white;"
+    "  font-family: Arial; font-size: 13px; font-weight: bold;"
+    "  border: 0px; border-right: 1px solid white; padding: 2px 18px 2px 4px; }");
+
+} // namespace
+
+struct ListGrid::Private
+{
+    struct Summary
+    {
+        QString under;
+        GridSummary kind;
+        QString of;
+        QString format;
+    };
+    enum class WidthRule { None, Weights, BestFit };
+
+    QTableView *view = nullptr;
+    GridHeader *header = nullptr;
+    DataTableModel *model = nullptr;
+    GridProxy *proxy = nullptr;
+    GridDelegate *delegate = nullptr;
+    GridFooter *footer = nullptr;
+
+    QList<GridColumn> columns;
+    QHash<QString, QMap<int, QIcon>> icons;    // by field, upper case
+    QHash<QString, CellPainter> painters;     // by field, upper case
+    QHash<QString, bool> shown;               // the user's choice, by field, upper case
+    QList<Summary> summaries;
+    DataTable *table = nullptr;
+    bool attached = false;
+    int updateDepth = 0;
+    int rowHeight = 40;
+    WidthRule widthRule = WidthRule::None;
+    int widthMargin = 30;
+
+    QString searchText;
+    int searchColumn = -1;
+    QElapsedTimer searchClock;
+
+    const GridColumn *declared(const QString &field) const
+    {
+        for (const GridColumn &c : columns) {
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+                return &c;
+        }
+        return nullptr;
+    }
+    int tableColumn(const QString &field) const { return table ? table->indexOf(field) : -1; }
+};
+
+ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->view = new QTableView(this);
+    d->header = new GridHeader(d->view);
+    d->view->setHorizontalHeader(d->header);
+    d->model = new DataTableModel(this);
+    d->proxy = new GridProxy(this);
+    d->proxy->setTableModel(d->model);
+    d->view->setModel(d->proxy);
+    d->delegate = new GridDelegate(d->proxy, this);
+    d->view->setItemDelegate(d->delegate);
+    d->footer = new GridFooter(d->view, this);
+
+    QTableView *v = d->view;
+    v->setStyleSheet(gridStyleSheet);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setAlternatingRowColors(true);
+    v->setSortingEnabled(true);
+    // Rows keep the server's order until someone sorts.
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    d->proxy->sort(-1);
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideRight);
+    v->verticalHeader()->hide();
+    // Fixed rows: 50,000 rows must not be measured one by one.
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(d->rowHeight);
+    v->horizontalHeader()->setSectionsMovable(true);
+    v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    v->horizontalHeader()->setSortIndicatorShown(true);
+    v->horizontalHeader()->setResizeContentsPrecision(200);
+    v->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(v);
+    layout->addWidget(d->footer);
+    d->footer->hide();
+
+    connect(v, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        const QModelIndex source = d->proxy->mapToSource(index);
+        if (d->table && source.isValid())
+            emit rowDoubleClicked(source.row(), d->table->columnDef(source.column()).name);
+    });
+    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                emit currentRowChanged(d->proxy->mapToSource(current).row());
+            });
+    connect(d->header, &GridHeader::filterButtonClicked, this, [this](int section) {
+        if (d->table && section < d->table->columnCount())
+            showFilter(d->table->columnDef(section).name);
+    });
+    connect(d->header, &GridHeader::chooserRequested, this, &ListGrid::showColumnChooser);
+
+    auto summaries = [this] { refreshFooter(); };
+    connect(d->proxy, &QAbstractItemModel::modelReset, this, summaries);
+    connect(d->proxy, &QAbstractItemModel::layoutChanged, this, summaries);
+    connect(d->proxy, &QAbstractItemModel::rowsInserted, this, summaries);
+    connect(d->proxy, &QAbstractItemModel::rowsRemoved, this, summaries);
+    connect(d->proxy, &QAbstractItemModel::dataChanged, this, summaries);
+}
+
+ListGrid::~ListGrid() = default;
+
+void ListGrid::setColumns(const QList<GridColumn> &columns)
+{
+    d->columns = columns;
+    d->shown.clear();
+    for (const GridColumn &c : columns)
+        d->shown.insert(c.field.toUpper(), c.shown);
+    applyColumns();
+}
+
+const QList<GridColumn> &ListGrid::columns() const { return d->columns; }
+
+void ListGrid::setIcons(const QString &field, const QMap<int, QIcon> &icons)
+{
+    d->icons.insert(field.toUpper(), icons);
+    applyColumns();
+}
+
+void ListGrid::setCellPainter(const QString &field, CellPainter painter)
+{
+    d->painters.insert(field.toUpper(), std::move(painter));
+    applyColumns();
+}
+
+// Header order, visibility, captions and cell looks for the attached table.
+void ListGrid::applyColumns()
+{
+    if (!d->table || !d->attached)
+        return;
+    QHash<int, GridProxy::ColumnShow> shows;
+    QHash<int, GridDelegate::ColumnLook> looks;
+    QHeaderView *h = d->view->horizontalHeader();
+    const int count = d->table->columnCount();
+    for (int c = 0; c < count; ++c)
+        h->setSectionHidden(c, true);
+    int visual = 0;
+    for (const GridColumn &col : d->columns) {
+        const int c = d->tableColumn(col.field);
+        if (c < 0)
+            continue;
+        h->moveSection(h->visualIndex(c), visual++);
+        h->setSectionHidden(c, !d->shown.value(col.field.toUpper(), col.shown));
+        shows.insert(c, {col.caption, col.alignment, col.kind == GridCellKind::Text});
+        GridDelegate::ColumnLook look;
+        look.kind = int(col.kind);
+        look.wrap = col.wrap;
+        look.icons = d->icons.value(col.field.toUpper());
+        look.painter = d->painters.value(col.field.toUpper());
+        looks.insert(c, look);
+    }
+    d->proxy->setColumnShows(shows);
+    d->delegate->setLooks(looks);
+    d->view->viewport()->update();
+}
+
+void ListGrid::setTable(DataTable *table)
+{
+    d->table = table;
+    attach();
+}
+
+DataTable *ListGrid::table() const { return d->table; }
+
+void ListGrid::detach()
+{
+    d->attached = false;
+    d->model->detach();
+}
+
+void ListGrid::attach()
+{
+    d->attached = d->table != nullptr;
+    // The header of an empty model has no sections to remember a sort on.
+    const int sortSection = d->header->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = d->header->sortIndicatorOrder();
+    d->model->attach(d->table);
+    applyColumns();
+    if (d->table && sortSection >= 0 && sortSection < d->table->columnCount())
+        d->view->sortByColumn(sortSection, sortOrder);
+    switch (d->widthRule) {
+    case Private::WidthRule::Weights: applyWeightWidths(d->widthMargin); break;
+    case Private::WidthRule::BestFit: bestFit(); break;
+    case Private::WidthRule::None: break;
+    }
+    refreshFooter();
+}
+
+bool ListGrid::isAttached() const { return d->attached; }
+
+void ListGrid::beginUpdate()
+{
+    if (d->updateDepth++ == 0)
+        d->view->setUpdatesEnabled(false);
+}
+
+void ListGrid::endUpdate()
+{
+    if (d->updateDepth == 0)
+        return;
+    if (--d->updateDepth == 0) {
+        d->view->setUpdatesEnabled(true);
+        d->view->viewport()->update();
+    }
+}
+
+void ListGrid::refresh()
+{
+    if (!d->attached)
+        return;
+    d->model->attach(d->table);
+    applyColumns();
+    refreshFooter();
+}
+
+bool ListGrid::isColumnShown(const QString &field) const
+{
+    const int c = d->tableColumn(field);
+    if (c >= 0 && d->attached)
+        return !d->view->horizontalHeader()->isSectionHidden(c);
+    const GridColumn *col = d->declared(field);
+    return col && d->shown.value(col->field.toUpper(), col->shown);
+}
+
+void ListGrid::setColumnShown(const QString &field, bool shown)
+{
+    const GridColumn *col = d->declared(field);
+    if (!col)
+        return; // undeclared fields never show
+    d->shown.insert(col->field.toUpper(), shown);
+    const int c = d->tableColumn(field);
+    if (c >= 0 && d->attached)
+        d->view->horizontalHeader()->setSectionHidden(c, !shown);
+    refreshFooter();
+}
+
+QStringList ListGrid::chooserFields() const
+{
+    QStringList fields;
+    for (const GridColumn &c : d->columns) {
+        if (c.selectable)
+            fields << c.field;
+    }
+    return fields;
+}
+
+QMenu *ListGrid::showColumnChooser(const QPoint &globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("kolonSecici"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const GridColumn &c : d->columns) {
+        if (!c.selectable)
+            continue;
+        QAction *a = menu->addAction(c.caption.isEmpty() ? c.field : c.caption);
+        a->setCheckable(true);
+        a->setChecked(isColumnShown(c.field));
+        const QString field = c.field;
+        connect(a, &QAction::toggled, this, [this, field](bool on) { setColumnShown(field, on); });
+    }
+    menu->popup(globalPos);
+    return menu;
+}
+
+int ListGrid::visibleRowCount() const { return d->attached ? d->proxy->rowCount() : 0; }
+
+int ListGrid::tableRow(int visibleRow) const
+{
+    return d->proxy->mapToSource(d->proxy->index(visibleRow, 0)).row();
+}
+
+int ListGrid::currentRow() const
+{
+    return d->proxy->mapToSource(d->view->currentIndex()).row();
+}
+
+void ListGrid::setCurrentRow(int tableRow)
+{
+    const int column = qMax(0, d->view->currentIndex().column());
+    const QModelIndex index = d->proxy->mapFromSource(d->model->index(tableRow, column));
+    if (index.isValid())
+        d->view->setCurrentIndex(index);
+}
+
+QString ListGrid::currentField() const
+{
+    const QModelIndex source = d->proxy->mapToSource(d->view->currentIndex());
+    return d->table && source.isValid() ? d->table->columnDef(source.column()).name : QString();
+}
+
+void ListGrid::sortBy(const QString &field, Qt::SortOrder order)
+{
+    const int c = d->tableColumn(field);
+    if (c >= 0)
+        d->view->sortByColumn(c, order);
+}
+
+void ListGrid::setFilter(const QString &field, const QStringList &displayTexts)
+{
+    const int c = d->tableColumn(field);
+    if (c < 0)
+        return;
+    d->proxy->setColumnFilter(c, QSet<QString>(displayTexts.begin(), displayTexts.end()));
+    markFilteredSections();
+}
+
+void ListGrid::clearFilters()
+{
+    d->proxy->clearFilters();
+    markFilteredSections();
+}
+
+void ListGrid::markFilteredSections()
+{
+    QSet<int> filtered;
+    if (d->table) {
+        for (int c = 0; c < d->table->columnCount(); ++c) {
+            if (!d->proxy->columnFilter(c).isEmpty())
+                filtered.insert(c);
+        }
+    }
+    d->header->setFilteredSections(filtered);
+}
+
+GridFilterPopup *ListGrid::showFilter(const QString &field)
+{
+    const int c = d->tableColumn(field);
+    if (c < 0 || !d->attached)
+        return nullptr;
+    // The texts the column shows across all rows, so a filter can be widened again.
+    QSet<QString> distinct;
+    for (int r = 0; r < d->table->rowCount() && distinct.size() <= GridFilterPopup::maxValues; ++r)
+        distinct.insert(d->table->displayText(r, c));
+    QStringList values(distinct.begin(), distinct.end());
+    std::sort(values.begin(), values.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    auto *popup = new GridFilterPopup(values, d->proxy->columnFilter(c), this);
+    connect(popup, &GridFilterPopup::applied, this, [this, field](const QSet<QString> &texts) {
+        setFilter(field, QStringList(texts.begin(), texts.end()));
+    });
+    const QRect button = d->header->filterButtonRect(c);
+    popup->move(d->header->viewport()->mapToGlobal(button.bottomLeft()));
+    popup->show();
+    return popup;
+}
+
+bool ListGrid::incrementalSearch(const QString &text)
+{
+    if (!d->attached || text.isEmpty())
+        return false;
+    QModelIndex current = d->view->currentIndex();
+    const int rows = d->proxy->rowCount();
+    if (rows == 0)
+        return false;
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0) {
+        // No focused cell yet: the first visible column.
+        column = d->view->horizontalHeader()->logicalIndex(0);
+        for (int v = 0; v < d->proxy->columnCount(); ++v) {
+            const int logical = d->view->horizontalHeader()->logicalIndex(v);
+            if (!d->view->horizontalHeader()->isSectionHidden(logical)) {
+                column = logical;
+                break;
+            }
+        }
+    }
+    const QString wanted = searchFold(text);
+    const int start = current.isValid() ? current.row() : 0;
+    for (int i = 0; i < rows; ++i) {
+        const int r = (start + i) % rows;
+        const int source = d->proxy->mapToSource(d->proxy->index(r, column)).row();
+        if (searchFold(d->table->displayText(source, column)).startsWith(wanted)) {
+            d->view->setCurrentIndex(d->proxy->index(r, column));
+            d->view->scrollTo(d->proxy->index(r, column));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ListGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != d->view || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const int column = d->view->currentIndex().column();
+    if (!d->searchClock.isValid() || d->searchClock.elapsed() > searchPauseMs ||
+        column != d->searchColumn)
+        d->searchText.clear();
+    if (key->key() == Qt::Key_Backspace && !d->searchText.isEmpty()) {
+        d->searchText.chop(1);
+    } else if (key->key() == Qt::Key_Escape) {
+        d->searchText.clear();
+        return false;
+    } else if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        d->searchText += key->text();
+    } else {
+        return false; // navigation keys belong to the view
+    }
+    d->searchClock.start();
+    d->searchColumn = column;
+    if (!d->searchText.isEmpty())
+        incrementalSearch(d->searchText);
+    return true;
+}
+
+void ListGrid::setFooterSummary(const QString &underField, GridSummary kind, const QString &ofField,
+                                const QString &format)
+{
+    d->summaries.append({underField, kind, ofField.isEmpty() ? underField : ofField, format});
+    d->footer->show();
+    refreshFooter();
+}
+
+QString ListGrid::footerText(const QString &underField) const
+{
+    if (!d->attached)
+        return {};
+    for (const Private::Summary &s : d->summaries) {
+        if (s.under.compare(underField, Qt::CaseInsensitive) != 0)
+            continue;
+        const int rows = d->proxy->rowCount();
+        if (s.kind == GridSummary::Count)
+            return QLocale().toString(rows);
+        const int c = d->tableColumn(s.of);
+        if (c < 0)
+            return {};
+        double sum = 0;
+        for (int r = 0; r < rows; ++r)
+            sum += d->table->toDouble(d->proxy->mapToSource(d->proxy->index(r, c)).row(), c);
+        return FormatFloat(s.format, sum);
+    }
+    return {};
+}
+
+void ListGrid::refreshFooter()
+{
+    if (d->summaries.isEmpty())
+        return;
+    QMap<int, QString> texts;
+    for (const Private::Summary &s : d->summaries) {
+        const int c = d->tableColumn(s.under);
+        if (c >= 0)
+            texts.insert(c, footerText(s.under));
+    }
+    d->footer->setTexts(texts);
+}
+
+void ListGrid::setFooterVisible(bool visible) { d->footer->setVisible(visible); }
+
+void ListGrid::bestFit()
+{
+    d->widthRule = Private::WidthRule::BestFit;
+    if (d->attached)
+        d->view->resizeColumnsToContents();
+}
+
+void ListGrid::applyWeightWidths(int margin)
+{
+    d->widthRule = Private::WidthRule::Weights;
+    d->widthMargin = margin;
+    if (!d->attached)
+        return;
+    QHeaderView *h = d->view->horizontalHeader();
+    int sum = 0;
+    for (const GridColumn &col : d->columns) {
+        const int c = d->tableColumn(col.field);
+        if (c >= 0 && !h->isSectionHidden(c))
+            sum += col.weight;
+    }
+    if (sum <= 0) {
+        // Nothing to divide by: fit the columns rather than hide them all.
+        d->view->resizeColumnsToContents();
+        return;
+    }
+    const int unit = (width() - margin) / sum;
+    for (const GridColumn &col : d->columns) {
+        const int c = d->tableColumn(col.field);
+        if (c >= 0 && !h->isSectionHidden(c))
+            h->resizeSection(c, qMax(0, col.weight * unit));
+    }
+}
+
+void ListGrid::applyWidthRule(int switchWidth, int margin)
+{
+    if (switchWidth > wideThreshold)
+        applyWeightWidths(margin);
+    else
+        bestFit();
+}
+
+void ListGrid::setDataRowHeight(int pixels)
+{
+    d->rowHeight = qMax(40, pixels);
+    d->view->verticalHeader()->setDefaultSectionSize(d->rowHeight);
+}
+
+int ListGrid::dataRowHeight() const { return d->rowHeight; }
+
+QTableView *ListGrid::view() const { return d->view; }
+DataTableModel *ListGrid::model() const { return d->model; }
+QSortFilterProxyModel *ListGrid::proxy() const { return d->proxy; }
+
+void ListGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
+}

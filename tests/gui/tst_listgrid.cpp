@@ -1,0 +1,280 @@
+// The list grid on a small table: declared columns, chooser, filters, incremental search,
+// footer summaries, width rules, detach/attach and drawn cells.
+
+#include "datatable.h"
+#include "gridfilterpopup.h"
+#include "listgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+DataTable stockTable()
+{
+    DataTable t({{QStringLiteral("STOKNO"), FieldType::Integer, 0},
+                 {QStringLiteral("STOKADI"), FieldType::String, 60},
+                 {QStringLiteral("MARKA"), FieldType::String, 20},
+                 {QStringLiteral("FIYAT"), FieldType::Float, 0},
+                 {QStringLiteral("DURUM"), FieldType::Integer, 0},
+                 {QStringLiteral("GIZLI"), FieldType::String, 10}});
+    t.appendRow({1, QStringLiteral("FREN BALATASI"), QStringLiteral("BOSCH"), 120.5, 1, QStringLiteral("x")});
+    t.appendRow({2, QStringLiteral("ŞANZIMAN YAĞI"), QStringLiteral("CASTROL"), 300.25, 0, QStringLiteral("x")});
+    t.appendRow({3, QStringLiteral("YAĞ FİLTRESİ"), QStringLiteral("MANN"), 45.0, 1, QStringLiteral("x")});
+    t.appendRow({4, QStringLiteral("İLERİ VİTES DİŞLİSİ"), QStringLiteral("BOSCH"), 1000.0, 2, QStringLiteral("x")});
+    t.appendRow({5, QStringLiteral("ŞARJ DİNAMOSU"), QStringLiteral("VALEO"), 2500.75, 0, QStringLiteral("x")});
+    t.setDisplayFormat(3, QStringLiteral("#,###,##0.00"));
+    return t;
+}
+
+QList<GridColumn> stockColumns()
+{
+    return {
+        {QStringLiteral("STOKNO"), QStringLiteral("No"), true, false, 1, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("STOKADI"), QStringLiteral("Stok Adı"), true, false, 4},
+        {QStringLiteral("MARKA"), QStringLiteral("Marka"), false, true, 2},
+        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), true, true, 2, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("DURUM"), QStringLiteral("Durum"), true, false, 1, Qt::AlignCenter,
+         GridCellKind::Icon},
+    };
+}
+
+struct Fixture
+{
+    DataTable table = stockTable();
+    ListGrid grid;
+    Fixture()
+    {
+        grid.setColumns(stockColumns());
+        grid.setTable(&table);
+        grid.resize(1182, 400);
+    }
+    QStringList visibleNames() const
+    {
+        QStringList names;
+        for (int r = 0; r < grid.visibleRowCount(); ++r)
+            names << table.toString(grid.tableRow(r), 1);
+        return names;
+    }
+};
+
+// QTest::keyClicks takes Latin-1 only; a Turkish keyboard sends its letters as text.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+} // namespace
+
+class TestListGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void declaredColumnsOnly()
+    {
+        Fixture f;
+        const QHeaderView *h = f.grid.view()->horizontalHeader();
+        QVERIFY(f.grid.isColumnShown(QStringLiteral("STOKADI")));
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("MARKA")));  // declared hidden
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI")));  // never declared
+        QCOMPARE(f.grid.view()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Stok Adı"));
+        // Declared order is the visual order.
+        QCOMPARE(h->visualIndex(f.table.indexOf(u"STOKNO")), 0);
+        QCOMPARE(h->visualIndex(f.table.indexOf(u"DURUM")), 4);
+        // Undeclared fields cannot be shown, not even by name.
+        f.grid.setColumnShown(QStringLiteral("GIZLI"), true);
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI")));
+    }
+
+    void chooserOffersOnlySelectableColumns()
+    {
+        Fixture f;
+        QCOMPARE(f.grid.chooserFields(), (QStringList{QStringLiteral("MARKA"), QStringLiteral("FIYAT")}));
+        QMenu *menu = f.grid.showColumnChooser(QPoint(10, 10));
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Marka"), QStringLiteral("Fiyat")}));
+        QVERIFY(!menu->actions().at(0)->isChecked());
+        menu->actions().at(0)->trigger(); // shows "Marka"
+        QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
+        menu->close();
+    }
+
+    void headerFilterThroughItsPopup()
+    {
+        Fixture f;
+        f.grid.setFooterSummary(QStringLiteral("STOKADI"), GridSummary::Count);
+        f.grid.setFooterSummary(QStringLiteral("FIYAT"), GridSummary::Sum);
+        GridFilterPopup *popup = f.grid.showFilter(QStringLiteral("MARKA"));
+        QVERIFY(popup);
+        QStringList offered;
+        for (int i = 0; i < popup->list()->count(); ++i)
+            offered << popup->list()->item(i)->text();
+        QCOMPARE(offered, (QStringList{QStringLiteral("BOSCH"), QStringLiteral("CASTROL"),
+                                       QStringLiteral("MANN"), QStringLiteral("VALEO")}));
+        popup->list()->item(0)->setCheckState(Qt::Checked);
+        popup->findChild<QPushButton *>(QStringLiteral("tamam"))->click();
+        QCOMPARE(f.visibleNames(),
+                 (QStringList{QStringLiteral("FREN BALATASI"), QStringLiteral("İLERİ VİTES DİŞLİSİ")}));
+        // Summaries follow the filter.
+        QCOMPARE(f.grid.footerText(QStringLiteral("STOKADI")), QStringLiteral("2"));
+        QCOMPARE(f.grid.footerText(QStringLiteral("FIYAT")), QStringLiteral("1.120,50"));
+
+        // A second filter narrows further; "Temizle" removes only its own column's.
+        f.grid.setFilter(QStringLiteral("DURUM"), {QStringLiteral("2")});
+        QCOMPARE(f.grid.visibleRowCount(), 1);
+        popup = f.grid.showFilter(QStringLiteral("DURUM"));
+        popup->findChild<QPushButton *>(QStringLiteral("temizle"))->click();
+        QCOMPARE(f.grid.visibleRowCount(), 2);
+        f.grid.clearFilters();
+        QCOMPARE(f.grid.visibleRowCount(), 5);
+        QCOMPARE(f.grid.footerText(QStringLiteral("FIYAT")), QStringLiteral("3.966,50"));
+    }
+
+    void incrementalSearchWhileTyping()
+    {
+        Fixture f;
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        QTableView *v = f.grid.view();
+        v->setFocus();
+        f.grid.setCurrentRow(0);
+        v->setCurrentIndex(v->model()->index(0, 1)); // the name column
+        // Turkish letters fold with the Turkish upper case: "şa" finds "ŞANZIMAN", "şar" "ŞARJ".
+        typeText(v, QStringLiteral("şa"));
+        QCOMPARE(f.grid.currentRow(), 1);
+        typeText(v, QStringLiteral("r"));
+        QCOMPARE(f.grid.currentRow(), 4);
+        QCOMPARE(f.grid.currentField(), QStringLiteral("STOKADI"));
+        // "ileri" with a dotted capital İ.
+        QVERIFY(f.grid.incrementalSearch(QStringLiteral("ileri")));
+        QCOMPARE(f.grid.currentRow(), 3);
+        QVERIFY(!f.grid.incrementalSearch(QStringLiteral("yok böyle")));
+        QCOMPARE(f.grid.currentRow(), 3);
+    }
+
+    void sortingMapsRowsBackToTheTable()
+    {
+        Fixture f;
+        f.grid.sortBy(QStringLiteral("FIYAT"), Qt::DescendingOrder);
+        QCOMPARE(f.grid.tableRow(0), 4);
+        QCOMPARE(f.grid.tableRow(4), 2);
+        QSignalSpy dbl(&f.grid, &ListGrid::rowDoubleClicked);
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        QTableView *v = f.grid.view();
+        const QRect cell = v->visualRect(v->model()->index(0, 1));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(dbl.size(), 1);
+        QCOMPARE(dbl.at(0).at(0).toInt(), 4);
+        QCOMPARE(dbl.at(0).at(1).toString(), QStringLiteral("STOKADI"));
+    }
+
+    void widthRules_data()
+    {
+        QTest::addColumn<int>("switchWidth");
+        QTest::addColumn<bool>("weighted");
+        QTest::newRow("1152 fits to content") << 1152 << false;
+        QTest::newRow("1153 weighs") << 1153 << true;
+    }
+    void widthRules()
+    {
+        QFETCH(int, switchWidth);
+        QFETCH(bool, weighted);
+        Fixture f;
+        f.grid.applyWidthRule(switchWidth);
+        const QHeaderView *h = f.grid.view()->horizontalHeader();
+        // Visible weights 1 + 4 + 2 + 1 = 8; unit = trunc((1182 - 30) / 8) = 144.
+        const int name = f.table.indexOf(u"STOKADI");
+        if (weighted) {
+            QCOMPARE(h->sectionSize(name), 4 * 144);
+            QCOMPARE(h->sectionSize(f.table.indexOf(u"STOKNO")), 144);
+        } else {
+            const int fitted = h->sectionSize(name);
+            QVERIFY(fitted != 4 * 144);
+            f.grid.view()->resizeColumnToContents(name);
+            QCOMPARE(h->sectionSize(name), fitted);
+        }
+        // Detach and attach keep the rule.
+        f.grid.detach();
+        QCOMPARE(f.grid.visibleRowCount(), 0);
+        f.grid.attach();
+        QCOMPARE(h->sectionSize(name) == 4 * 144, weighted);
+    }
+
+    void zeroWeightsFitInsteadOfDividing()
+    {
+        DataTable t = stockTable();
+        ListGrid grid;
+        QList<GridColumn> cols = stockColumns();
+        for (GridColumn &c : cols)
+            c.weight = 0;
+        grid.setColumns(cols);
+        grid.setTable(&t);
+        grid.resize(800, 300);
+        grid.applyWeightWidths(30);
+        QVERIFY(grid.view()->horizontalHeader()->sectionSize(t.indexOf(u"STOKADI")) > 0);
+    }
+
+    void detachedTableRefillsAndKeepsChoices()
+    {
+        Fixture f;
+        f.grid.setColumnShown(QStringLiteral("MARKA"), true);
+        f.grid.sortBy(QStringLiteral("STOKNO"), Qt::DescendingOrder);
+        f.grid.beginUpdate();
+        f.grid.detach();
+        f.table.clearRows();
+        f.table.appendRow({9, QStringLiteral("AMORTİSÖR"), QStringLiteral("SACHS"), 10.0, 3, QString()});
+        f.table.appendRow({7, QStringLiteral("BUJİ"), QStringLiteral("NGK"), 20.0, 3, QString()});
+        f.grid.attach();
+        f.grid.endUpdate();
+        QCOMPARE(f.visibleNames(), (QStringList{QStringLiteral("AMORTİSÖR"), QStringLiteral("BUJİ")}));
+        QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI")));
+    }
+
+    void iconColumnPaintsTheIconOfItsValue()
+    {
+        Fixture f;
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        f.grid.setIcons(QStringLiteral("DURUM"), {{1, QIcon(red)}});
+        f.grid.applyWeightWidths(30);
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        QTableView *v = f.grid.view();
+        const int durum = f.table.indexOf(u"DURUM");
+        auto hasRed = [&](int row) {
+            const QRect cell = v->visualRect(v->model()->index(row, durum));
+            const QImage shot = v->viewport()->grab(cell).toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixelColor(x, y) == QColor(Qt::red))
+                        return true;
+            return false;
+        };
+        QVERIFY(hasRed(0));   // DURUM 1
+        QVERIFY(!hasRed(1));  // DURUM 0: no icon
+        // The icon column shows no text of its own.
+        QVERIFY(v->model()->index(0, durum).data().toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestListGrid)
+#include "tst_listgrid.moc"
