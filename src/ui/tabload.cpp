@@ -1,0 +1,100 @@
+#include "tabload.h"
+
+#include "async.h"
+#include "baglantiac.h"
+#include "datasethelpers.h"
+#include "datatable.h"
+#include "errors.h"
+#include "listgrid.h"
+#include "mesajgoster.h"
+#include "tgifresim.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QMap>
+
+TabLoader::TabLoader(const TSQLConnection &connection, Spec spec, QObject *parent)
+    : QObject(parent), m_connection(connection), m_spec(std::move(spec))
+{
+}
+
+TabLoader::~TabLoader() { *m_alive = false; }
+
+void TabLoader::load()
+{
+    if (m_running) {
+        m_again = true;
+        return;
+    }
+    start();
+}
+
+void TabLoader::start()
+{
+    m_running = true;
+    m_again = false;
+    if (m_spec.busy)
+        m_spec.busy->GosterAnim();
+    if (m_spec.grid) {
+        m_spec.grid->setEnabled(false);
+        m_spec.grid->beginUpdate();
+        m_spec.grid->detach();
+    }
+
+    // Everything the worker needs is copied here, on the window thread.
+    struct State
+    {
+        bool hata = false;
+    };
+    auto state = std::make_shared<State>();
+    const QMap<QString, QString> params = m_connection.Params();
+    const int connectMs = m_connection.ConnectTimeout();
+    const int replyMs = m_connection.ReplyTimeout();
+    const int pauseMs = m_retryPauseMs;
+    const Spec spec = m_spec;
+    const std::shared_ptr<bool> alive = m_alive;
+
+    Async([state, params, connectMs, replyMs, pauseMs, spec] {
+        TSQLConnection connection;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            connection.SetParam(it.key(), it.value());
+        connection.SetTimeouts(connectMs, replyMs);
+        const bool open = pauseMs < 0 ? BaglantiAc(connection, 0) : BaglantiAc(connection, 0, pauseMs);
+        if (!open) {
+            state->hata = true;
+            return;
+        }
+        try {
+            TServerMethods1Client client(&connection, false);
+            spec.fetch(client, *spec.dataset);
+            if (spec.formatAmounts)
+                OndalikBicimle(*spec.dataset);
+            connection.Close();
+            state->hata = false;
+        } catch (const std::exception &) {
+            if (!spec.catchErrors)
+                throw;
+            state->hata = true;
+        }
+    })->Await([this, state, spec, alive] {
+        if (!*alive)
+            return; // the tab went away with its window
+        if (spec.grid) {
+            spec.grid->attach();
+            spec.grid->endUpdate();
+            spec.grid->setEnabled(true);
+        }
+        if (spec.finish)
+            spec.finish(state->hata);
+        if (spec.busy)
+            spec.busy->GizleDurdur();
+        if (spec.caption)
+            spec.caption(spec.dataset->rowCount());
+        m_running = false;
+        if (state->hata)
+            MesajGoster(QString::fromUtf16(baglantiKurulamiyor), mtError, {mbOK}, 0, mbOK);
+        emit loaded(state->hata);
+        if (m_again && *alive)
+            start();
+    });
+}
