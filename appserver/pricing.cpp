@@ -2,6 +2,7 @@
 
 #include "numberpattern.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -13,6 +14,15 @@ double afterDiscounts(double gross, const DiscountRates &rates)
         if (r > 0)
             net -= net * r / 100;
     return net;
+}
+
+QString discountText(const DiscountRates &rates)
+{
+    QStringList parts;
+    for (const double r : rates)
+        if (r > 0)
+            parts << QString::number(r, 'g', 15);
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(u'+');
 }
 
 LineAmounts lineAmounts(double birimFiyat, double miktar, const DiscountRates &rates, double kdv)
@@ -41,11 +51,7 @@ StockPrice priceStock(double listeFiyat, double kampFiyat, double kdv, const Dis
     } else {
         p.fiyat = listeFiyat;
         p.rates = dealer;
-        QStringList parts;
-        for (const double r : dealer)
-            if (r > 0)
-                parts << QString::number(r, 'g', 15);
-        p.indirimYazi = parts.isEmpty() ? QStringLiteral("0") : parts.join(u'+');
+        p.indirimYazi = discountText(dealer);
     }
     p.netFiyat = RoundCents(afterDiscounts(p.fiyat, p.rates));
     p.kdvDahil = RoundCents(p.netFiyat * (1 + kdv / 100));
@@ -63,4 +69,19 @@ QString foldForSearch(const QString &text)
             c = to[i];
     }
     return out.toUpper();
+}
+
+QStringList searchWords(const QString &text)
+{
+    return foldForSearch(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QString compactCode(const QString &folded)
+{
+    QString out;
+    out.reserve(folded.size());
+    for (const QChar c : folded)
+        if (c != u' ' && c != u'-' && c != u'.' && c != u'/')
+            out += c;
+    return out;
 }

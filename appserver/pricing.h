@@ -3,7 +3,10 @@
 // The server's price arithmetic. It follows the client's figures to the kuruş: every
 // rounding is two decimals, halves away from zero (RoundCents), at the same steps.
 
+#include "numberpattern.h" // RoundCents
+
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -36,5 +39,13 @@ StockPrice priceStock(double listeFiyat, double kampFiyat, double kdv, const Dis
 // net after the cascade of rates, not rounded.
 double afterDiscounts(double gross, const DiscountRates &rates);
 
+// The rates as the lists show them: "10+5", or "0" when none applies.
+QString discountText(const DiscountRates &rates);
+
 // Search text folding: Turkish letters to their Latin base letters, then upper case.
 QString foldForSearch(const QString &text);
+
+// The folded words of a search text; blanks separate words.
+QStringList searchWords(const QString &text);
+// A code without its separators (blank, "-", ".", "/"), so 0986-452-041 and 0986452041 meet.
+QString compactCode(const QString &folded);
