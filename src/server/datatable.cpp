@@ -344,8 +344,15 @@ qint64 DataTable::toInt(int row, int column) const
     case Storage::I64: return c.i64[size_t(row)];
     case Storage::U8: return c.u8[size_t(row)];
     case Storage::F64: {
+        // Any double can arrive from the wire; out of range saturates instead of being UB.
         const double d = c.f64[size_t(row)];
-        return std::isfinite(d) ? qint64(d) : 0;
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 0x1p63)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -0x1p63)
+            return std::numeric_limits<qint64>::min();
+        return qint64(d);
     }
     case Storage::Bytes: return toString(row, column).trimmed().toLongLong();
     }

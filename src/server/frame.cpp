@@ -40,7 +40,8 @@ QByteArray encode(QByteArrayView payload)
         throw ProtocolError(QStringLiteral("A message of %1 bytes is over the 256 MiB limit").arg(payload.size()));
     QByteArray out(4 + payload.size(), Qt::Uninitialized);
     qToBigEndian(quint32(payload.size()), out.data());
-    memcpy(out.data() + 4, payload.data(), size_t(payload.size()));
+    if (!payload.isEmpty()) // an empty view may hold a null pointer, which memcpy may not get
+        memcpy(out.data() + 4, payload.data(), size_t(payload.size()));
     return out;
 }
 

@@ -7,11 +7,10 @@
 
 namespace recordjson {
 
-void appendString(QByteArray &out, QStringView text)
+namespace {
+void appendEscaped(QByteArray &out, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -30,6 +29,27 @@ void appendString(QByteArray &out, QStringView text)
             }
         }
     }
+}
+} // namespace
+
+void appendString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    // A lone surrogate has no UTF-8 form; JSON carries it as an escape, so it reads back.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        appendEscaped(out, text.mid(start, i - start).toUtf8());
+        out += "\\u" + QByteArray::number(c.unicode(), 16);
+        start = i + 1;
+    }
+    appendEscaped(out, text.mid(start).toUtf8());
     out += '"';
 }
 

@@ -250,12 +250,15 @@ DataTable readTable(QCborStreamReader &reader, qsizetype limit)
             expect(haveColumns, "columns must come before rows");
             expect(!haveRows, "rows given twice");
             expect(reader.isArray(), "rows must be an array");
-            if (reader.isLengthKnown())
-                expect(reader.length() <= quint64(limit), "more rows than the message can hold");
-            if (reader.isLengthKnown())
-                table.reserve(int(reader.length()));
-            expect(reader.enterContainer(), "unreadable rows");
             const int columns = table.columnCount();
+            if (reader.isLengthKnown()) {
+                // A row takes a byte per cell and one for its head at the least; the count
+                // is checked against that before reserving columns * count cells.
+                expect(reader.length() <= quint64(limit) / quint64(columns + 1),
+                       "more rows than the message can hold");
+                table.reserve(int(reader.length()));
+            }
+            expect(reader.enterContainer(), "unreadable rows");
             std::vector<FieldType> types;
             for (int c = 0; c < columns; ++c)
                 types.push_back(table.columnDef(c).type);

@@ -147,6 +147,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void escapesControlCharacters();
+    void textsReadBackExactly_data();
+    void textsReadBackExactly();
     void nonFiniteNumberIsRefused();
     void readAcceptsAnyMemberOrder();
     void readKeepsDefaultsForMissingMembers();
@@ -335,6 +337,31 @@ void tst_RecordJson::escapesControlCharacters()
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     QCOMPARE(doc.object().value(u"fields").toObject().value(u"FBaslik").toString(), all);
     QCOMPARE(recordFromJson<TAcilisEkran>(json)->Baslik(), all);
+}
+
+void tst_RecordJson::textsReadBackExactly_data()
+{
+    // Texts as a peer may send them; a lone surrogate has no UTF-8 form and must not be
+    // lost on the way back.
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone high surrogate") << QByteArray(R"(\ud800x)") << QStringView(u"\xd800x").toString();
+    QTest::newRow("lone low surrogate") << QByteArray(R"(a\udc00)") << QStringView(u"a\xdc00").toString();
+    QTest::newRow("pair reversed") << QByteArray(R"(\udc00\ud800)") << QStringView(u"\xdc00\xd800").toString();
+    QTest::newRow("high surrogate last") << QByteArray(R"(ş\udbff)") << QStringView(u"ş\xdbff").toString();
+    QTest::newRow("surrogate pair") << QByteArray(R"(\ud83d\ude97 ı)") << QStringLiteral("🚗 ı");
+}
+
+void tst_RecordJson::textsReadBackExactly()
+{
+    QFETCH(QByteArray, escaped);
+    QFETCH(QString, text);
+    const QByteArray sent = R"({"type":"baglantiu.TSonucBilgisi","fields":{"FADI":")" + escaped + R"("}})";
+    const auto read = recordFromJson<TSonucBilgisi>(sent);
+    QCOMPARE(read->ADI(), text);
+    const QByteArray written = recordToJson(*read);
+    QCOMPARE(recordFromJson<TSonucBilgisi>(written)->ADI(), text);
+    QCOMPARE(recordToJson(*recordFromJson<TSonucBilgisi>(written)), written);
 }
 
 void tst_RecordJson::nonFiniteNumberIsRefused()

@@ -197,6 +197,9 @@ private slots:
     void errorReplyRaisesRemoteError();
     void malformedReply_data();
     void malformedReply();
+    void rowCountBeyondTheMessageIsRefusedFirst();
+    void numberCellsReadAsIntegers_data();
+    void numberCellsReadAsIntegers();
     void everyTruncationIsRefused();
     void corruptBytesNeverCrash();
     void deeplyNestedMemberNeverCrashes();
@@ -569,6 +572,63 @@ void tst_WireCodec::malformedReply()
     QFETCH(QString, name);
     QFETCH(QByteArray, payload);
     QVERIFY_THROWS_EXCEPTION(ProtocolError, rpc::decodeReply(method(qPrintable(name)), payload));
+}
+
+void tst_WireCodec::rowCountBeyondTheMessageIsRefusedFirst()
+{
+    // 1000 columns and a row count the 9 KB message cannot hold (a row takes at least a
+    // byte per cell): refused before anything is reserved for the announced rows, rather
+    // than after reserving 1000 x 4000 cells and running out of bytes.
+    QByteArray payload;
+    QCborStreamWriter w(&payload);
+    w.startMap(1);
+    w.append(QLatin1StringView("params"));
+    w.startArray(2);
+    w.appendNull();
+    w.startMap(2);
+    w.append(QLatin1StringView("columns"));
+    w.startArray(1000);
+    for (int c = 0; c < 1000; ++c)
+        QCborValue(column("", "float")).toCbor(w);
+    w.endArray();
+    w.append(QLatin1StringView("rows"));
+    w.startArray(4000);
+    QVERIFY(payload.size() > 4000);
+    try {
+        rpc::decodeReply(method("CariEkstreVer"), payload);
+        QFAIL("no ProtocolError");
+    } catch (const ProtocolError &e) {
+        QVERIFY2(e.message().contains(u"more rows than the message can hold"), qPrintable(e.message()));
+    }
+}
+
+void tst_WireCodec::numberCellsReadAsIntegers_data()
+{
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<qint64>("integer");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    QTest::newRow("1e300") << 1e300 << max;
+    QTest::newRow("-1e300") << -1e300 << min;
+    QTest::newRow("2^63") << 0x1p63 << max;
+    QTest::newRow("-2^63") << -0x1p63 << min;
+    QTest::newRow("largest below 2^63") << 0x1.fffffffffffffp62 << qint64(0x7ffffffffffffc00);
+    QTest::newRow("fraction truncated") << -2.75 << qint64(-2);
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << qint64(0);
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+}
+
+void tst_WireCodec::numberCellsReadAsIntegers()
+{
+    // Any double may arrive in a float or date column; read as an integer it saturates.
+    QFETCH(double, cell);
+    QFETCH(qint64, integer);
+    const Values v = rpc::decodeReply(method("CariEkstreVer"),
+                                      simpleTable(QCborArray{column("F", "float"), column("T", "datetime")},
+                                                  QCborArray{QCborArray{cell, cell}}));
+    const DataTable &t = std::get<DataTable>(v[1]);
+    QCOMPARE(t.toInt(0, 0), integer);
+    QCOMPARE(t.toInt(0, 1), integer);
 }
 
 void tst_WireCodec::everyTruncationIsRefused()
