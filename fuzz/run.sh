@@ -29,10 +29,11 @@ if ((${#missing[@]})); then
 fi
 "$repo/scripts/install-deps.sh"
 
+mkdir -p "$build"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTRELVAN_FUZZ=ON -DTRELVAN_TESTS=OFF -DTRELVAN_BENCH=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
+    -DTRELVAN_FUZZ=ON -DTRELVAN_TESTS=OFF -DTRELVAN_BENCH=OFF >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Largest input per target: frames need room for a few headers and payloads; the
