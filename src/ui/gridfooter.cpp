@@ -37,7 +37,9 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setPen(Qt::white);
     const QHeaderView *header = m_view->horizontalHeader();
-    const int offset = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    // The viewport is a cousin, not a child: compare both through the window.
+    const int offset = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
+                       mapTo(window(), QPoint(0, 0)).x();
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         if (header->isSectionHidden(it.key()))
             continue;
