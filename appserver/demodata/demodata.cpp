@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "accounts.h"
+#include "pictures.h"
 #include "stocks.h"
 
 void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
@@ -12,4 +13,5 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
 
     const QList<DemoAccount> accounts = makeAccounts(ctx);
     const QList<DemoStock> stocks = makeStocks(ctx, options.stocks);
+    makeProductPictures(ctx, stocks);
 }
