@@ -1,7 +1,9 @@
 #include "demodata.h"
 
 #include "accounts.h"
+#include "orders.h"
 #include "pictures.h"
+#include "shipping.h"
 #include "stocks.h"
 
 void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
@@ -14,4 +16,6 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     const QList<DemoAccount> accounts = makeAccounts(ctx);
     const QList<DemoStock> stocks = makeStocks(ctx, options.stocks);
     makeProductPictures(ctx, stocks);
+    const DemoShipping shipping = makeShipping(ctx);
+    const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping);
 }
