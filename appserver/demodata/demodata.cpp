@@ -4,6 +4,7 @@
 #include "orders.h"
 #include "pictures.h"
 #include "shipping.h"
+#include "statement.h"
 #include "stocks.h"
 
 void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
@@ -18,4 +19,5 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     makeProductPictures(ctx, stocks);
     const DemoShipping shipping = makeShipping(ctx);
     const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping);
+    makeStatements(ctx, stocks, accounts, shipments);
 }
