@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "accounts.h"
+#include "notices.h"
 #include "orders.h"
 #include "pictures.h"
 #include "shipping.h"
@@ -20,4 +21,5 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     const DemoShipping shipping = makeShipping(ctx);
     const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping);
     makeStatements(ctx, stocks, accounts, shipments);
+    makeNotices(ctx);
 }
