@@ -1,0 +1,404 @@
+// The demo data set: the same seed gives the same database, every picture and document
+// is real, and the money columns agree with the server's price arithmetic.
+
+#include "database.h"
+#include "demodata.h"
+#include "documents.h"
+#include "gifwriter.h"
+#include "pricing.h"
+#include "numberpattern.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QPainter>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDate demoDay(2025, 3, 14);
+
+// Every row of a table, in rowid order, values with their types.
+QByteArray tableDigest(QSqlDatabase db, const QString &table, const QString &where = {})
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 %2 ORDER BY rowid").arg(table, where)))
+        return {};
+    while (q.next()) {
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            hash.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()));
+            if (v.typeId() == QMetaType::Double)
+                hash.addData(QByteArray::number(v.toDouble(), 'g', 17));
+            else
+                hash.addData(v.toByteArray());
+            hash.addData("\x1f");
+        }
+        hash.addData("\x1e");
+    }
+    return hash.result().toHex();
+}
+
+QStringList tables(QSqlDatabase db)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QVariantList column(QSqlDatabase db, const QString &sql)
+{
+    QVariantList values;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qWarning() << q.lastError().text();
+    while (q.next())
+        values << q.value(0);
+    return values;
+}
+
+// How many distinct colours a picture has, counted on a grid of samples.
+int colours(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+QList<QImage> readFrames(const QByteArray &bytes, int *loops = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "GIF");
+    QList<QImage> frames;
+    QImage frame;
+    while (reader.read(&frame))
+        frames << frame.convertToFormat(QImage::Format_RGB32);
+    if (loops)
+        *loops = reader.loopCount();
+    return frames;
+}
+
+} // namespace
+
+class DemoDataTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_a, m_b, m_other;
+
+    QSqlDatabase make(const QString &name, quint32 seed, int stocks)
+    {
+        const QString path = m_dir.filePath(name + QStringLiteral(".sqlite"));
+        DemoOptions options;
+        options.seed = seed;
+        options.stocks = stocks;
+        options.today = demoDay;
+        QElapsedTimer timer;
+        timer.start();
+        const QString error = database::prepare(path, options);
+        database::closeForThisThread(); // the thread's connection belongs to one file
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        qInfo("%s: %d stocks, seed %u, made in %lld ms", qPrintable(name), stocks, seed, timer.elapsed());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        return db;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_a = make(QStringLiteral("a"), 7, 5000);
+        m_b = make(QStringLiteral("b"), 7, 5000);
+        m_other = make(QStringLiteral("other"), 8, 300);
+    }
+
+    void sameSeedGivesTheSameDatabase()
+    {
+        const QStringList names = tables(m_a);
+        QCOMPARE(tables(m_b), names);
+        for (const QString &t : names) {
+            const QByteArray a = tableDigest(m_a, t);
+            QVERIFY2(!a.isEmpty(), qPrintable(t));
+            QVERIFY2(a == tableDigest(m_b, t), qPrintable(QStringLiteral("table %1 differs").arg(t)));
+        }
+        const QString first300 = QStringLiteral("WHERE stokno <= 300");
+        QVERIFY(tableDigest(m_a, QStringLiteral("stoklar"), first300)
+                != tableDigest(m_other, QStringLiteral("stoklar"), first300));
+    }
+
+    void demoLoginsAreKept()
+    {
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral("SELECT sirano, adi, sifre, aktif, musteritipi, carino FROM kullanicilar ORDER BY sirano")));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toString(),
+                    q.value(2).toString()).arg(q.value(3).toInt()).arg(q.value(4).toInt()).arg(q.value(5).toInt());
+        QCOMPARE(rows, (QStringList{"1 BAYI BAYI123 1 0 1001", "2 TEMSILCI TEMSILCI1 1 1 1001",
+                                    "3 BOLGE BOLGE123 1 2 1001", "4 BAYI3 BAYI3123 1 3 1002",
+                                    "5 BAYI4 BAYI4123 1 4 1003", "6 PASIF PASIF123 0 0 1002"}));
+    }
+
+    void catalogueIsComplete()
+    {
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral("SELECT barkod, adi, arama, kdv, listefiyat, kampfiyat, durum, birim FROM stoklar")));
+        QSet<int> states;
+        QSet<double> rates;
+        QSet<QString> units;
+        int rows = 0, campaigns = 0;
+        while (q.next()) {
+            ++rows;
+            const QString barcode = q.value(0).toString();
+            QCOMPARE(barcode.size(), 13);
+            int sum = 0;
+            for (int i = 0; i < 12; ++i)
+                sum += barcode[i].digitValue() * (i % 2 ? 3 : 1);
+            QCOMPARE(barcode[12].digitValue(), (10 - sum % 10) % 10);
+            QVERIFY2(q.value(2).toString().contains(foldForSearch(q.value(1).toString())), qPrintable(q.value(1).toString()));
+            rates << q.value(3).toDouble();
+            QVERIFY(q.value(4).toDouble() > 0);
+            if (q.value(5).toDouble() > 0) {
+                ++campaigns;
+                QVERIFY(q.value(5).toDouble() < q.value(4).toDouble());
+            }
+            states << (q.value(6).isNull() ? -1 : q.value(6).toInt());
+            units << q.value(7).toString();
+        }
+        QCOMPARE(rows, 5000);
+        QVERIFY(campaigns > 100);
+        QCOMPARE(states, (QSet<int>{-1, 0, 1, 2, 3, 4, 5, 6}));
+        QCOMPARE(rates, (QSet<double>{1, 10, 20}));
+        QCOMPARE(units, (QSet<QString>{"ADET", "TAKIM", "LİTRE", "METRE"}));
+
+        // On customer orders = what open orders still wait for.
+        QCOMPARE(column(m_a, QStringLiteral(
+                     "SELECT COUNT(*) FROM stoklar s WHERE s.alinansiparis <> (SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
+                     " FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno WHERE l.stokno = s.stokno AND o.durum <> 8)")),
+                 QVariantList{0});
+    }
+
+    void productPicturesDecode()
+    {
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral("SELECT stokno, mime, veri FROM stokresimleri")));
+        QSet<QString> mimes;
+        int count = 0;
+        while (q.next()) {
+            ++count;
+            const QString mime = q.value(1).toString();
+            mimes << mime;
+            QBuffer buffer;
+            buffer.setData(q.value(2).toByteArray());
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, mime == u"image/png" ? "PNG" : "JPEG");
+            const QImage image = reader.read();
+            QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("stock %1: %2").arg(q.value(0).toInt()).arg(reader.errorString())));
+            QCOMPARE(image.size(), QSize(320, 240));
+            QVERIFY2(colours(image) > 20, qPrintable(QStringLiteral("stock %1 %2: %3 colours").arg(q.value(0).toInt()).arg(mime).arg(colours(image))));
+        }
+        QVERIFY2(count > 1200 && count < 1800, qPrintable(QString::number(count))); // about 30%
+        QCOMPARE(mimes, (QSet<QString>{"image/png", "image/jpeg"}));
+    }
+
+    void noticesAndBannersDecode()
+    {
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral("SELECT tur, arama, resim FROM duyurular ORDER BY sirano")));
+        QSet<int> kinds;
+        QSet<QString> targets;
+        while (q.next()) {
+            kinds << q.value(0).toInt();
+            targets << q.value(1).toString();
+            const QImage image = QImage::fromData(q.value(2).toByteArray(), "JPEG");
+            QCOMPARE(image.size(), QSize(605, 405));
+            QVERIFY(colours(image) > 20);
+        }
+        QCOMPARE(kinds, (QSet<int>{0, 1}));
+        QVERIFY(targets.contains(QStringLiteral("#KAMPANYA#")));
+        QVERIFY(targets.contains(QStringLiteral("#YENİ#")));
+        QVERIFY(targets.contains(QString()) || targets.contains(QStringLiteral("")));
+        QVERIFY(targets.contains(QStringLiteral("SILECEK")));
+
+        const QByteArray bottom = column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'alt'")).value(0).toByteArray();
+        const QImage bmp = QImage::fromData(bottom, "BMP");
+        QVERIFY(!bmp.isNull());
+        QVERIFY(colours(bmp) > 20);
+
+        const QByteArray top = column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'ust'")).value(0).toByteArray();
+        QVERIFY(top.startsWith("GIF89a"));
+        const QList<QImage> frames = readFrames(top);
+        QVERIFY(frames.size() >= 3);
+        QVERIFY(frames[0] != frames[1]);
+        QVERIFY(colours(frames[0]) > 5);
+
+        QVERIFY(column(m_a, QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = 'kayanyazi'")).value(0).toString().contains(u"<b>"));
+    }
+
+    // Noise over 200 colours fills the string table again and again; a flat frame grows
+    // long strings; a gradient of more colours than a palette holds takes the nearest.
+    void gifWriterRoundTrip()
+    {
+        QList<QRgb> palette;
+        for (int i = 0; i < 200; ++i)
+            palette << qRgb(i, (i * 7) % 256, (i * 13) % 256);
+        quint32 state = 12345;
+        QList<QImage> frames;
+        for (int f = 0; f < 3; ++f) {
+            QImage image(157, 93, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    state = state * 1664525u + 1013904223u;
+                    image.setPixel(x, y, f == 1 ? palette[7] : palette[(state >> 16) % 200]);
+                }
+            frames << image;
+        }
+        GifWriter writer;
+        for (const QImage &f : frames)
+            writer.addFrame(f, 40);
+        int loops = 0;
+        const QList<QImage> back = readFrames(writer.encode(), &loops);
+        QCOMPARE(back.size(), 3);
+        for (int f = 0; f < 3; ++f)
+            QVERIFY2(back[f] == frames[f], qPrintable(QStringLiteral("frame %1").arg(f)));
+        QCOMPARE(loops, -1); // forever
+
+        QImage gradient(300, 20, QImage::Format_RGB32);
+        for (int x = 0; x < 300; ++x)
+            for (int y = 0; y < 20; ++y)
+                gradient.setPixel(x, y, qRgb(x * 255 / 299, 255 - x * 255 / 299, 90));
+        GifWriter many;
+        many.addFrame(gradient, 10);
+        const QList<QImage> read = readFrames(many.encode());
+        QCOMPARE(read.size(), 1);
+        for (int x = 0; x < 300; ++x) {
+            const QRgb a = gradient.pixel(x, 5), b = read[0].pixel(x, 5);
+            QVERIFY(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qBlue(a) == qBlue(b));
+        }
+    }
+
+    void orderMoneyAgreesWithTheServersArithmetic()
+    {
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT birimfiyat, miktar, ind1, ind2, ind3, ind4, kdv, tutar, indirimtutar, nettutar,"
+            "       netbirimfiyat, vergitutari, kdvlitutar, teslimedilen, idno FROM siparissatirlari ORDER BY idno, sirano")));
+        QHash<int, std::array<double, 4>> footers;
+        int lines = 0, partial = 0;
+        while (q.next()) {
+            ++lines;
+            const LineAmounts la = lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
+                                               {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()},
+                                               q.value(6).toDouble());
+            QCOMPARE(q.value(7).toDouble(), la.tutar);
+            QCOMPARE(q.value(8).toDouble(), la.indirimTutar);
+            QCOMPARE(q.value(9).toDouble(), la.netTutar);
+            QCOMPARE(q.value(10).toDouble(), la.netBirimFiyat);
+            QCOMPARE(q.value(11).toDouble(), la.vergiTutari);
+            QCOMPARE(q.value(12).toDouble(), la.kdvliTutar);
+            QVERIFY(q.value(13).toDouble() <= q.value(1).toDouble());
+            if (q.value(13).toDouble() > 0 && q.value(13).toDouble() < q.value(1).toDouble())
+                ++partial;
+            auto &f = footers[q.value(14).toInt()];
+            f = {RoundCents(f[0] + la.tutar), RoundCents(f[1] + la.indirimTutar), RoundCents(f[2] + la.netTutar),
+                 RoundCents(f[3] + la.vergiTutari)};
+        }
+        QVERIFY(lines > 1000);
+        QVERIFY(partial > 10);
+
+        QVERIFY(q.exec(QStringLiteral("SELECT idno, tutar, indirimtutar, nettutar, vergi FROM siparisler")));
+        while (q.next()) {
+            const auto f = footers.value(q.value(0).toInt());
+            QCOMPARE(q.value(1).toDouble(), f[0]);
+            QCOMPARE(q.value(2).toDouble(), f[1]);
+            QCOMPARE(q.value(3).toDouble(), f[2]);
+            QCOMPARE(q.value(4).toDouble(), f[3]);
+        }
+
+        QVERIFY(q.exec(QStringLiteral("SELECT birimfiyat, miktar, ind1, ind2, ind3, ind4, kdv, kdvlitutar FROM sepet")));
+        int basket = 0;
+        while (q.next()) {
+            ++basket;
+            QCOMPARE(q.value(7).toDouble(), lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
+                                                        {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()},
+                                                        q.value(6).toDouble()).kdvliTutar);
+        }
+        QVERIFY(basket > 0);
+        QCOMPARE(column(m_a, QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino IN (1001, 1002, 1003)")), QVariantList{0});
+        QCOMPARE(column(m_a, QStringLiteral("SELECT DISTINCT durum FROM siparisler WHERE carino = 1001 ORDER BY durum")),
+                 (QVariantList{1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+
+    void statementAgreesWithItsDocuments()
+    {
+        QHash<int, double> invoices;
+        QSqlQuery q(m_a);
+        QVERIFY(q.exec(QStringLiteral("SELECT idno, birimfiyat, miktar, ind1, ind2, kdv FROM faturasatirlari ORDER BY sirano")));
+        QHash<int, std::pair<double, double>> sums;
+        while (q.next()) {
+            const LineAmounts la = lineAmounts(q.value(1).toDouble(), q.value(2).toDouble(),
+                                               {q.value(3).toDouble(), q.value(4).toDouble(), 0, 0}, q.value(5).toDouble());
+            auto &s = sums[q.value(0).toInt()];
+            s = {RoundCents(s.first + la.netTutar), RoundCents(s.second + la.vergiTutari)};
+        }
+        QVERIFY(q.exec(QStringLiteral("SELECT turadi, borc, alacak, idno, carino FROM carihareketleri ORDER BY sirano")));
+        QSet<QString> kinds;
+        while (q.next()) {
+            const QString kind = q.value(0).toString();
+            kinds << kind;
+            const double amount = q.value(1).toDouble() + q.value(2).toDouble();
+            if (kind.contains(u"Fatura")) {
+                const auto s = sums.value(q.value(3).toInt());
+                QCOMPARE(amount, RoundCents(s.first + s.second));
+                QCOMPARE(q.value(1).toDouble() > 0, kind == u"Satış Faturası");
+            } else if (kind == u"Tahsilat" || kind == u"Tediye") {
+                const QVariantList entries = column(m_a, QStringLiteral("SELECT ROUND(SUM(tutar), 2) FROM tahsilatsatirlari WHERE idno = %1").arg(q.value(3).toInt()));
+                QCOMPARE(entries.value(0).toDouble(), amount);
+            }
+        }
+        QCOMPARE(kinds, (QSet<QString>{"Devir", "Satış Faturası", "İade Faturası", "Tahsilat", "Tediye"}));
+        QCOMPARE(column(m_a, QStringLiteral(
+                     "SELECT COUNT(*) FROM sanalposodemeleri p JOIN carihareketleri h ON h.idno = p.tahsilat"
+                     " AND h.turadi = 'Tahsilat' WHERE h.alacak <> p.tutar")), QVariantList{0});
+        QVERIFY(column(m_a, QStringLiteral("SELECT COUNT(*) FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat WHERE t.carino = 1001")).value(0).toInt() >= 2);
+    }
+
+    void documentsArePdf()
+    {
+        const QVariantList receipts = column(m_a, QStringLiteral("SELECT sirano FROM sanalposodemeleri ORDER BY sirano LIMIT 25"));
+        QVERIFY(receipts.size() == 25);
+        for (const QVariant &r : receipts) {
+            const QByteArray pdf = renderReceiptPdf(m_a, r.toInt());
+            QVERIFY2(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF"), qPrintable(r.toString()));
+        }
+        QVERIFY(renderReceiptPdf(m_a, 999999).isEmpty());
+        for (const int carino : {1001, 0}) {
+            const QByteArray pdf = renderCustomerReportPdf(m_a, carino, demoDay);
+            QVERIFY(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF"));
+        }
+        QVERIFY(renderCustomerReportPdf(m_a, 42).isEmpty());
+        QCOMPARE(amountInWords(1250.5), QStringLiteral("bin iki yüz elli Türk Lirası elli Kuruş"));
+        QCOMPARE(amountInWords(27766.96), QStringLiteral("yirmi yedi bin yedi yüz altmış altı Türk Lirası doksan altı Kuruş"));
+    }
+};
+
+QTEST_MAIN(DemoDataTest)
+#include "tst_demodata.moc"
