@@ -1,7 +1,7 @@
 #include "documents.h"
 
-#include "daycount.h"
 #include "database.h"
+#include "daycount.h"
 #include "numberpattern.h"
 
 #include <QBuffer>
@@ -17,8 +17,10 @@
 namespace {
 
 const QString companyName = QStringLiteral("TRELVAN OTOMOTİV SAN. VE TİC. A.Ş.");
-const QString companyAddress = QStringLiteral("İkitelli OSB Oto Yedek Parçacılar Sitesi 4. Blok No: 12  Başakşehir / İSTANBUL");
-const QString companyContact = QStringLiteral("Tel: 0212 555 00 00  •  b2b@trelvan.com.tr  •  Vergi D.: İkitelli V.D. 8590412736");
+const QString companyAddress = QStringLiteral(
+    "İkitelli OSB Oto Yedek Parçacılar Sitesi 4. Blok No: 12  Başakşehir / İSTANBUL");
+const QString companyContact = QStringLiteral(
+    "Tel: 0212 555 00 00  •  b2b@trelvan.com.tr  •  Vergi D.: İkitelli V.D. 8590412736");
 const QColor brandBlue(0, 64, 128);
 
 QString money(double v)
@@ -29,7 +31,8 @@ QString money(double v)
 QString dateText(double dayCount, bool withTime = false)
 {
     const QDateTime dt = fromDayCount(dayCount);
-    return dt.toString(withTime ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
+    return dt.toString(withTime ? QStringLiteral("dd.MM.yyyy HH:mm:ss")
+                                : QStringLiteral("dd.MM.yyyy"));
 }
 
 QFont font(int pixels, bool bold = false)
@@ -80,7 +83,8 @@ public:
         ++m_page;
         p.setFont(font(9));
         p.setPen(Qt::gray);
-        p.drawText(QRectF(margin, 20, width - 2 * margin, 16), Qt::AlignRight, QStringLiteral("Sayfa %1").arg(m_page));
+        p.drawText(QRectF(margin, 20, width - 2 * margin, 16), Qt::AlignRight,
+                   QStringLiteral("Sayfa %1").arg(m_page));
         if (!m_columns.isEmpty())
             header();
     }
@@ -91,7 +95,8 @@ public:
         y += 10;
         p.setFont(font(13, true));
         p.setPen(brandBlue);
-        p.drawText(QRectF(margin, y, width - 2 * margin, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRectF(margin, y, width - 2 * margin, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   title);
         y += 22;
         p.fillRect(QRectF(margin, y, width - 2 * margin, 1.5), brandBlue);
         y += 6;
@@ -110,8 +115,9 @@ public:
                 p.drawText(QRectF(x, y, 110, 18), Qt::AlignLeft | Qt::AlignVCenter, pairs[j].first);
                 p.setPen(Qt::black);
                 p.setFont(font(10));
-                p.drawText(QRectF(x + 112, y, half - 116, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                           p.fontMetrics().elidedText(pairs[j].second, Qt::ElideRight, int(half - 116)));
+                p.drawText(
+                    QRectF(x + 112, y, half - 116, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                    p.fontMetrics().elidedText(pairs[j].second, Qt::ElideRight, int(half - 116)));
             }
             y += 18;
         }
@@ -177,14 +183,16 @@ private:
         p.fillRect(QRectF(0, 0, width, 8), brandBlue);
         p.setPen(brandBlue);
         p.setFont(font(17, true));
-        p.drawText(QRectF(margin, 24, width - 2 * margin, 24), Qt::AlignLeft | Qt::AlignVCenter, companyName);
+        p.drawText(QRectF(margin, 24, width - 2 * margin, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                   companyName);
         p.setPen(Qt::darkGray);
         p.setFont(font(9));
         p.drawText(QRectF(margin, 50, width - 2 * margin, 14), Qt::AlignLeft, companyAddress);
         p.drawText(QRectF(margin, 64, width - 2 * margin, 14), Qt::AlignLeft, companyContact);
         p.setPen(Qt::black);
         p.setFont(font(15, true));
-        p.drawText(QRectF(margin, 90, width - 2 * margin, 26), Qt::AlignHCenter | Qt::AlignVCenter, title);
+        p.drawText(QRectF(margin, 90, width - 2 * margin, 26), Qt::AlignHCenter | Qt::AlignVCenter,
+                   title);
         y = 124;
     }
 
@@ -220,8 +228,10 @@ QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &binds = {
 
 QString words999(int n)
 {
-    static const char *const ones[] = {"", "bir", "iki", "üç", "dört", "beş", "altı", "yedi", "sekiz", "dokuz"};
-    static const char *const tens[] = {"", "on", "yirmi", "otuz", "kırk", "elli", "altmış", "yetmiş", "seksen", "doksan"};
+    static const char *const ones[] = {"",    "bir",  "iki",  "üç",    "dört",
+                                       "beş", "altı", "yedi", "sekiz", "dokuz"};
+    static const char *const tens[] = {"",     "on",     "yirmi",  "otuz",   "kırk",
+                                       "elli", "altmış", "yetmiş", "seksen", "doksan"};
     QStringList parts;
     if (n >= 100) {
         if (n / 100 > 1)
@@ -247,7 +257,8 @@ QString integerInWords(qint64 n)
             continue;
         QString text = scale == 1 && g == 1 ? QString() : words999(g); // "bin", never "bir bin"
         if (scale > 0)
-            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(scales[scale]);
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                    QString::fromUtf8(scales[scale]);
         groups.prepend(text);
     }
     return groups.join(u' ');
@@ -264,11 +275,12 @@ struct Receivable
 
 Receivable receivable(QSqlDatabase db, int carino, double endOfDay)
 {
-    QSqlQuery q = run(db, QStringLiteral(
-        "SELECT COALESCE(SUM(borc), 0), COALESCE(SUM(alacak), 0),"
-        "       COALESCE(SUM(CASE WHEN vade >= ? THEN borc ELSE 0 END), 0)"
-        "  FROM carihareketleri WHERE carino = ? AND tarih < ?"),
-        {endOfDay, carino, endOfDay});
+    QSqlQuery q =
+        run(db,
+            QStringLiteral("SELECT COALESCE(SUM(borc), 0), COALESCE(SUM(alacak), 0),"
+                           "       COALESCE(SUM(CASE WHEN vade >= ? THEN borc ELSE 0 END), 0)"
+                           "  FROM carihareketleri WHERE carino = ? AND tarih < ?"),
+            {endOfDay, carino, endOfDay});
     Receivable r;
     if (q.next()) {
         r.borc = q.value(0).toDouble();
@@ -289,49 +301,62 @@ void customerSummary(Sheet &s, QSqlDatabase db, const QSqlRecord &c, QDate asOf)
     for (const char *f : {"ind1", "ind2", "ind3", "ind4"})
         if (c.value(QString::fromLatin1(f)).toDouble() > 0)
             rates << QString::number(c.value(QString::fromLatin1(f)).toDouble(), 'g', 15);
-    s.fields({{QStringLiteral("Cari Kod:"), text("carikod")},
-              {QStringLiteral("Cari Adı:"), text("cariadi")},
-              {QStringLiteral("Yetkili:"), text("yetkili")},
-              {QStringLiteral("Temsilci:"), text("saticiadi")},
-              {QStringLiteral("Adres:"), (text("adres1") + u' ' + text("adres2")).trimmed()},
-              {QStringLiteral("İlçe / İl:"), text("ilce") + QStringLiteral(" / ") + text("il")},
-              {QStringLiteral("Telefon:"), text("tel1")},
-              {QStringLiteral("Gsm:"), text("gsm")},
-              {QStringLiteral("Vergi D. / No:"), text("vergidairesi") + QStringLiteral(" / ") + text("vergino")},
-              {QStringLiteral("E-mail:"), text("email")},
-              {QStringLiteral("İndirim %:"), rates.isEmpty() ? QStringLiteral("0") : rates.join(u'+')},
-              {QStringLiteral("Vade (Gün):"), text("vade")}});
+    s.fields(
+        {{QStringLiteral("Cari Kod:"), text("carikod")},
+         {QStringLiteral("Cari Adı:"), text("cariadi")},
+         {QStringLiteral("Yetkili:"), text("yetkili")},
+         {QStringLiteral("Temsilci:"), text("saticiadi")},
+         {QStringLiteral("Adres:"), (text("adres1") + u' ' + text("adres2")).trimmed()},
+         {QStringLiteral("İlçe / İl:"), text("ilce") + QStringLiteral(" / ") + text("il")},
+         {QStringLiteral("Telefon:"), text("tel1")},
+         {QStringLiteral("Gsm:"), text("gsm")},
+         {QStringLiteral("Vergi D. / No:"),
+          text("vergidairesi") + QStringLiteral(" / ") + text("vergino")},
+         {QStringLiteral("E-mail:"), text("email")},
+         {QStringLiteral("İndirim %:"), rates.isEmpty() ? QStringLiteral("0") : rates.join(u'+')},
+         {QStringLiteral("Vade (Gün):"), text("vade")}});
 
     const Receivable r = receivable(db, carino, endOfDay);
-    s.section(QStringLiteral("Bakiye (%1 itibarıyla)").arg(asOf.toString(QStringLiteral("dd.MM.yyyy"))));
+    s.section(
+        QStringLiteral("Bakiye (%1 itibarıyla)").arg(asOf.toString(QStringLiteral("dd.MM.yyyy"))));
     const double b = r.balance();
     s.fields({{QStringLiteral("Toplam Borç:"), money(r.borc) + QStringLiteral(" TL")},
               {QStringLiteral("Toplam Alacak:"), money(r.alacak) + QStringLiteral(" TL")},
-              {QStringLiteral("Bakiye:"), money(std::fabs(b)) + (b > 0 ? QStringLiteral(" TL (B)") : b < 0 ? QStringLiteral(" TL (A)") : QStringLiteral(" TL"))},
+              {QStringLiteral("Bakiye:"), money(std::fabs(b)) + (b > 0   ? QStringLiteral(" TL (B)")
+                                                                 : b < 0 ? QStringLiteral(" TL (A)")
+                                                                         : QStringLiteral(" TL"))},
               {QStringLiteral("Vadesi Geçen:"), money(r.overdue()) + QStringLiteral(" TL")}});
 
     s.section(QStringLiteral("Siparişler"));
     s.columns({{QStringLiteral("Durum"), 3, Qt::AlignLeft},
                {QStringLiteral("Sipariş"), 1, Qt::AlignRight},
                {QStringLiteral("Net Tutar"), 2, Qt::AlignRight}});
-    QSqlQuery orders = run(db, QStringLiteral(
-        "SELECT d.adi, COUNT(o.idno), COALESCE(SUM(o.nettutar), 0) FROM siparisdurumlari d"
-        "  LEFT JOIN siparisler o ON o.durum = d.durum AND o.carino = ? AND o.tarih < ?"
-        " GROUP BY d.durum ORDER BY d.durum"), {carino, endOfDay});
+    QSqlQuery orders =
+        run(db,
+            QStringLiteral(
+                "SELECT d.adi, COUNT(o.idno), COALESCE(SUM(o.nettutar), 0) FROM siparisdurumlari d"
+                "  LEFT JOIN siparisler o ON o.durum = d.durum AND o.carino = ? AND o.tarih < ?"
+                " GROUP BY d.durum ORDER BY d.durum"),
+            {carino, endOfDay});
     while (orders.next())
-        s.row({orders.value(0).toString(), orders.value(1).toString(), money(orders.value(2).toDouble())});
+        s.row({orders.value(0).toString(), orders.value(1).toString(),
+               money(orders.value(2).toDouble())});
     s.endTable();
-    QSqlQuery open = run(db, QStringLiteral(
-        "SELECT COUNT(*), COALESCE(SUM(l.miktar - l.teslimedilen), 0),"
-        "       COALESCE(SUM((l.miktar - l.teslimedilen) * l.netbirimfiyat), 0)"
-        "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
-        " WHERE o.carino = ? AND o.durum <> 8 AND l.miktar > l.teslimedilen AND o.tarih < ?"),
+    QSqlQuery open = run(
+        db,
+        QStringLiteral(
+            "SELECT COUNT(*), COALESCE(SUM(l.miktar - l.teslimedilen), 0),"
+            "       COALESCE(SUM((l.miktar - l.teslimedilen) * l.netbirimfiyat), 0)"
+            "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
+            " WHERE o.carino = ? AND o.durum <> 8 AND l.miktar > l.teslimedilen AND o.tarih < ?"),
         {carino, endOfDay});
     if (open.next())
-        s.note(QStringLiteral("Bekleyen sipariş bakiyesi: %1 satır, %2 birim, net %3 TL (KDV hariç).")
-                   .arg(open.value(0).toInt())
-                   .arg(open.value(1).toDouble())
-                   .arg(money(RoundCents(open.value(2).toDouble()))), 10);
+        s.note(
+            QStringLiteral("Bekleyen sipariş bakiyesi: %1 satır, %2 birim, net %3 TL (KDV hariç).")
+                .arg(open.value(0).toInt())
+                .arg(open.value(1).toDouble())
+                .arg(money(RoundCents(open.value(2).toDouble()))),
+            10);
 
     s.section(QStringLiteral("Son Hareketler"));
     s.columns({{QStringLiteral("Tarih"), 2, Qt::AlignLeft},
@@ -341,16 +366,20 @@ void customerSummary(Sheet &s, QSqlDatabase db, const QSqlRecord &c, QDate asOf)
                {QStringLiteral("Borç"), 2, Qt::AlignRight},
                {QStringLiteral("Alacak"), 2, Qt::AlignRight},
                {QStringLiteral("Bakiye"), 2, Qt::AlignRight}});
-    QSqlQuery moves = run(db, QStringLiteral(
-        "SELECT tarih, turadi, evrak, vade, borc, alacak FROM carihareketleri"
-        " WHERE carino = ? AND tarih < ? ORDER BY sirano"), {carino, endOfDay});
+    QSqlQuery moves =
+        run(db,
+            QStringLiteral("SELECT tarih, turadi, evrak, vade, borc, alacak FROM carihareketleri"
+                           " WHERE carino = ? AND tarih < ? ORDER BY sirano"),
+            {carino, endOfDay});
     QList<QStringList> rows;
     double running = 0;
     while (moves.next()) {
         running += moves.value(4).toDouble() - moves.value(5).toDouble();
-        rows << QStringList{dateText(moves.value(0).toDouble()), moves.value(1).toString(), moves.value(2).toString(),
-                            dateText(moves.value(3).toDouble()), money(moves.value(4).toDouble()),
-                            money(moves.value(5).toDouble()), money(RoundCents(running))};
+        rows << QStringList{
+            dateText(moves.value(0).toDouble()), moves.value(1).toString(),
+            moves.value(2).toString(),           dateText(moves.value(3).toDouble()),
+            money(moves.value(4).toDouble()),    money(moves.value(5).toDouble()),
+            money(RoundCents(running))};
     }
     for (qsizetype i = qMax<qsizetype>(0, rows.size() - 20); i < rows.size(); ++i)
         s.row(rows[i]);
@@ -360,18 +389,21 @@ void customerSummary(Sheet &s, QSqlDatabase db, const QSqlRecord &c, QDate asOf)
 void receivablesOfAll(Sheet &s, QSqlDatabase db, QDate asOf)
 {
     const double endOfDay = toDayCount(asOf) + 1;
-    s.note(QStringLiteral("%1 itibarıyla bakiyesi olan cariler. Vadesi geçen tutar, vadesi gelmemiş "
-                          "borçlar düşüldükten sonra kalan bakiyedir.")
-               .arg(asOf.toString(QStringLiteral("dd.MM.yyyy"))), 10);
+    s.note(
+        QStringLiteral("%1 itibarıyla bakiyesi olan cariler. Vadesi geçen tutar, vadesi gelmemiş "
+                       "borçlar düşüldükten sonra kalan bakiyedir.")
+            .arg(asOf.toString(QStringLiteral("dd.MM.yyyy"))),
+        10);
     s.columns({{QStringLiteral("Cari Kod"), 1.8, Qt::AlignLeft},
                {QStringLiteral("Cari Adı"), 5, Qt::AlignLeft},
                {QStringLiteral("Temsilci"), 3, Qt::AlignLeft},
                {QStringLiteral("Bakiye"), 2.4, Qt::AlignRight},
                {QStringLiteral("Vadesi Geçen"), 2.4, Qt::AlignRight},
                {QStringLiteral("Vadesi Gelmemiş"), 2.8, Qt::AlignRight}});
-    QSqlQuery q = run(db, QStringLiteral(
-        "SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, '') FROM cariler c"
-        "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod"));
+    QSqlQuery q =
+        run(db, QStringLiteral(
+                    "SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, '') FROM cariler c"
+                    "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod"));
     double total = 0, overdue = 0;
     while (q.next()) {
         const Receivable r = receivable(db, q.value(0).toInt(), endOfDay);
@@ -379,11 +411,13 @@ void receivablesOfAll(Sheet &s, QSqlDatabase db, QDate asOf)
             continue;
         total = RoundCents(total + r.balance());
         overdue = RoundCents(overdue + r.overdue());
-        s.row({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), money(r.balance()),
-               money(r.overdue()), money(RoundCents(r.balance() - r.overdue()))});
+        s.row({q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+               money(r.balance()), money(r.overdue()),
+               money(RoundCents(r.balance() - r.overdue()))});
     }
     s.row({QString(), QStringLiteral("TOPLAM"), QString(), money(total), money(overdue),
-           money(RoundCents(total - overdue))}, true);
+           money(RoundCents(total - overdue))},
+          true);
     s.endTable();
 }
 
@@ -400,11 +434,15 @@ QString amountInWords(double amount)
 
 QByteArray renderReceiptPdf(QSqlDatabase db, int sirano)
 {
-    QSqlQuery q = run(db, QStringLiteral(
-        "SELECT p.sirano, p.kartsahibi, p.kartno, p.banka, p.taksit, p.tutar, p.onaykodu, p.tarih,"
-        "       t.evrakno, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, c.il, c.vergidairesi, c.vergino"
-        "  FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat"
-        "  JOIN cariler c ON c.carino = t.carino WHERE p.sirano = ?"), {sirano});
+    QSqlQuery q =
+        run(db,
+            QStringLiteral("SELECT p.sirano, p.kartsahibi, p.kartno, p.banka, p.taksit, p.tutar, "
+                           "p.onaykodu, p.tarih,"
+                           "       t.evrakno, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, "
+                           "c.il, c.vergidairesi, c.vergino"
+                           "  FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat"
+                           "  JOIN cariler c ON c.carino = t.carino WHERE p.sirano = ?"),
+            {sirano});
     if (!q.next())
         return {};
     auto v = [&](int i) { return q.value(i).toString(); };
@@ -417,14 +455,16 @@ QByteArray renderReceiptPdf(QSqlDatabase db, int sirano)
     {
         Sheet s(&buffer, QStringLiteral("SANAL POS ÖDEME DEKONTU"));
         s.section(QStringLiteral("İşlem"));
-        s.fields({{QStringLiteral("Dekont No:"), v(0)},
-                  {QStringLiteral("İşlem Tarihi:"), dateText(q.value(7).toDouble(), true)},
-                  {QStringLiteral("Tahsilat No:"), v(8)},
-                  {QStringLiteral("Onay Kodu:"), v(6)},
-                  {QStringLiteral("Banka:"), v(3)},
-                  {QStringLiteral("Taksit:"), taksit <= 1 ? QStringLiteral("Tek çekim") : QStringLiteral("%1 taksit").arg(taksit)},
-                  {QStringLiteral("Kart Sahibi:"), v(1)},
-                  {QStringLiteral("Kart No:"), v(2)}});
+        s.fields(
+            {{QStringLiteral("Dekont No:"), v(0)},
+             {QStringLiteral("İşlem Tarihi:"), dateText(q.value(7).toDouble(), true)},
+             {QStringLiteral("Tahsilat No:"), v(8)},
+             {QStringLiteral("Onay Kodu:"), v(6)},
+             {QStringLiteral("Banka:"), v(3)},
+             {QStringLiteral("Taksit:"),
+              taksit <= 1 ? QStringLiteral("Tek çekim") : QStringLiteral("%1 taksit").arg(taksit)},
+             {QStringLiteral("Kart Sahibi:"), v(1)},
+             {QStringLiteral("Kart No:"), v(2)}});
         s.section(QStringLiteral("Ödeyen Cari"));
         s.fields({{QStringLiteral("Cari Kod:"), v(9)},
                   {QStringLiteral("Cari Adı:"), v(10)},
@@ -440,18 +480,21 @@ QByteArray renderReceiptPdf(QSqlDatabase db, int sirano)
         s.p.drawRoundedRect(QRectF(Sheet::margin, s.y, s.width - 2 * Sheet::margin, 70), 6, 6);
         s.p.setPen(brandBlue);
         s.p.setFont(font(12, true));
-        s.p.drawText(QRectF(Sheet::margin + 16, s.y + 8, 200, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TAHSİL EDİLEN TUTAR"));
+        s.p.drawText(QRectF(Sheet::margin + 16, s.y + 8, 200, 26), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("TAHSİL EDİLEN TUTAR"));
         s.p.setFont(font(22, true));
         s.p.drawText(QRectF(Sheet::margin + 16, s.y + 8, s.width - 2 * Sheet::margin - 32, 30),
                      Qt::AlignRight | Qt::AlignVCenter, money(amount) + QStringLiteral(" TL"));
         s.p.setPen(Qt::black);
         s.p.setFont(font(10));
         s.p.drawText(QRectF(Sheet::margin + 16, s.y + 40, s.width - 2 * Sheet::margin - 32, 24),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Yalnız: ") + amountInWords(amount));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Yalnız: ") + amountInWords(amount));
         s.y += 84;
-        s.note(QStringLiteral("Bu dekont, kredi kartı ile sanal POS üzerinden yapılan ödemenin bankanızca "
-                              "onaylandığını gösterir. Tutar cari hesabınıza tahsilat olarak işlenmiştir. "
-                              "Elektronik ortamda oluşturulmuştur; imza gerektirmez."));
+        s.note(QStringLiteral(
+            "Bu dekont, kredi kartı ile sanal POS üzerinden yapılan ödemenin bankanızca "
+            "onaylandığını gösterir. Tutar cari hesabınıza tahsilat olarak işlenmiştir. "
+            "Elektronik ortamda oluşturulmuştur; imza gerektirmez."));
         if (!s.finish())
             return {};
     }
@@ -464,9 +507,11 @@ QByteArray renderCustomerReportPdf(QSqlDatabase db, int carino, QDate asOf)
         asOf = QDate::currentDate();
     QSqlRecord account;
     if (carino != 0) {
-        QSqlQuery q = run(db, QStringLiteral(
-            "SELECT c.*, COALESCE(s.adi, '') AS saticiadi FROM cariler c"
-            "  LEFT JOIN saticilar s ON s.saticino = c.saticino WHERE c.carino = ?"), {carino});
+        QSqlQuery q = run(
+            db,
+            QStringLiteral("SELECT c.*, COALESCE(s.adi, '') AS saticiadi FROM cariler c"
+                           "  LEFT JOIN saticilar s ON s.saticino = c.saticino WHERE c.carino = ?"),
+            {carino});
         if (!q.next())
             return {};
         account = q.record();
@@ -475,7 +520,8 @@ QByteArray renderCustomerReportPdf(QSqlDatabase db, int carino, QDate asOf)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
-        Sheet s(&buffer, carino ? QStringLiteral("CARİ ÖZETİ") : QStringLiteral("CARİ TOPLU ALACAK VADELERİ"));
+        Sheet s(&buffer, carino ? QStringLiteral("CARİ ÖZETİ")
+                                : QStringLiteral("CARİ TOPLU ALACAK VADELERİ"));
         if (carino)
             customerSummary(s, db, account, asOf);
         else

@@ -49,11 +49,16 @@ const FixedDealer fixedDealers[] = {
 
 // The six demo logins exactly as the README lists them.
 const char *const users[] = {
-    "INSERT INTO kullanicilar VALUES (1, 'BAYI', 'BAYI123', 1, 0, 1001, 1, 'siparis@gunesoto.com.tr')",
-    "INSERT INTO kullanicilar VALUES (2, 'TEMSILCI', 'TEMSILCI1', 1, 1, 1001, 1, 'mehmet.yildiz@trelvan.com.tr')",
-    "INSERT INTO kullanicilar VALUES (3, 'BOLGE', 'BOLGE123', 1, 2, 1001, 2, 'ayse.kaya@trelvan.com.tr')",
-    "INSERT INTO kullanicilar VALUES (4, 'BAYI3', 'BAYI3123', 1, 3, 1002, 1, 'info@caglarotomotiv.com.tr')",
-    "INSERT INTO kullanicilar VALUES (5, 'BAYI4', 'BAYI4123', 1, 4, 1003, 2, 'ozdemir@ozdemiroto.com.tr')",
+    "INSERT INTO kullanicilar VALUES (1, 'BAYI', 'BAYI123', 1, 0, 1001, 1, "
+    "'siparis@gunesoto.com.tr')",
+    "INSERT INTO kullanicilar VALUES (2, 'TEMSILCI', 'TEMSILCI1', 1, 1, 1001, 1, "
+    "'mehmet.yildiz@trelvan.com.tr')",
+    "INSERT INTO kullanicilar VALUES (3, 'BOLGE', 'BOLGE123', 1, 2, 1001, 2, "
+    "'ayse.kaya@trelvan.com.tr')",
+    "INSERT INTO kullanicilar VALUES (4, 'BAYI3', 'BAYI3123', 1, 3, 1002, 1, "
+    "'info@caglarotomotiv.com.tr')",
+    "INSERT INTO kullanicilar VALUES (5, 'BAYI4', 'BAYI4123', 1, 4, 1003, 2, "
+    "'ozdemir@ozdemiroto.com.tr')",
     "INSERT INTO kullanicilar VALUES (6, 'PASIF', 'PASIF123', 0, 0, 1002, 1, '')",
 };
 
@@ -103,20 +108,22 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
     DemoRandom rng(ctx.seed, "accounts");
     const auto cities = demowords::cities();
 
-    RowWriter salesmanRows(ctx.db, QStringLiteral("saticilar"), {"saticino", "adi", "telefon", "mail", "bolge"});
+    RowWriter salesmanRows(ctx.db, QStringLiteral("saticilar"),
+                           {"saticino", "adi", "telefon", "mail", "bolge"});
     for (const Salesman &s : salesmen) {
         const QString name = QString::fromUtf8(s.adi);
         salesmanRows.add({s.saticino, name, QString::fromUtf8(s.telefon),
-                          asciiLower(name.section(u' ', 0, 0)) + u'.' + asciiLower(name.section(u' ', 1))
-                              + QStringLiteral("@trelvan.com.tr"),
+                          asciiLower(name.section(u' ', 0, 0)) + u'.' +
+                              asciiLower(name.section(u' ', 1)) + QStringLiteral("@trelvan.com.tr"),
                           QString::fromUtf8(s.bolge)});
     }
 
     RowWriter dealerRows(ctx.db, QStringLiteral("cariler"),
-                         {"carino", "carikod", "cariadi", "saticino", "ozelkod", "kod1", "kod2", "kod3",
-                          "anagrup", "altgrup", "yetkili", "adres1", "adres2", "ilce", "il", "tel1",
-                          "tel2", "fax1", "gsm", "email", "vergidairesi", "vergino", "ind1", "ind2",
-                          "ind3", "ind4", "vade", "vadekontrolgun"});
+                         {"carino", "carikod", "cariadi",      "saticino",      "ozelkod", "kod1",
+                          "kod2",   "kod3",    "anagrup",      "altgrup",       "yetkili", "adres1",
+                          "adres2", "ilce",    "il",           "tel1",          "tel2",    "fax1",
+                          "gsm",    "email",   "vergidairesi", "vergino",       "ind1",    "ind2",
+                          "ind3",   "ind4",    "vade",         "vadekontrolgun"});
 
     QList<DemoAccount> accounts;
     QSet<QString> names;
@@ -135,8 +142,8 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
             cityIndex = f.city;
         } else {
             do {
-                a.cariadi = QString::fromUtf8(rng.pick(demowords::firmWords())) + u' '
-                            + QString::fromUtf8(rng.pick(demowords::firmKinds()));
+                a.cariadi = QString::fromUtf8(rng.pick(demowords::firmWords())) + u' ' +
+                            QString::fromUtf8(rng.pick(demowords::firmKinds()));
             } while (names.contains(a.cariadi));
             cityIndex = rng.below(int(cities.size()));
             a.saticino = salesmanOf(QString::fromUtf8(cities[cityIndex].il));
@@ -148,30 +155,52 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
         a.carikod = QStringLiteral("120.%1.%2")
                         .arg(a.saticino, 2, 10, QChar(u'0'))
                         .arg(++perSalesman[a.saticino], 3, 10, QChar(u'0'));
-        a.yetkili = QString::fromUtf8(rng.pick(demowords::firstNames())) + u' '
-                    + QString::fromUtf8(rng.pick(demowords::surnames()));
+        a.yetkili = QString::fromUtf8(rng.pick(demowords::firstNames())) + u' ' +
+                    QString::fromUtf8(rng.pick(demowords::surnames()));
 
         const City &city = cities[cityIndex];
         const QString district = rng.pick(QString::fromUtf8(city.districts).split(u'|'));
         const QString street = QString::fromUtf8(rng.pick(demowords::streets()));
         const QString adres1 = QStringLiteral("%1 No: %2").arg(street).arg(rng.between(1, 180));
-        const QString adres2 = rng.chance(0.4) ? QStringLiteral("%1. Blok Kat: %2").arg(rng.between(1, 12)).arg(rng.between(0, 3))
-                                               : QString();
+        const QString adres2 =
+            rng.chance(0.4)
+                ? QStringLiteral("%1. Blok Kat: %2").arg(rng.between(1, 12)).arg(rng.between(0, 3))
+                : QString();
         const QString word = asciiLower(a.cariadi.section(u' ', 0, 0));
         static const char *const classes[] = {"A", "B", "B", "C"};
         static const char *const kinds[] = {"BAYİ", "BAYİ", "SERVİS", "YEDEK PARÇACI"};
         static const char *const tiers[] = {"ALTIN", "GÜMÜŞ", "GÜMÜŞ", "BRONZ"};
-        const QString vergidairesi = district.left(1) + QLocale(QLocale::Turkish).toLower(district.mid(1))
-                                     + QStringLiteral(" V.D.");
-        dealerRows.add({a.carino, a.carikod, a.cariadi, a.saticino, QString::fromUtf8(rng.pick(classes)),
-                        QString::fromUtf8(rng.pick(kinds)), QString::fromUtf8(salesmen[a.saticino - 1].bolge).toUpper(),
-                        QString(), QStringLiteral("BAYİ"), QString::fromUtf8(rng.pick(tiers)), a.yetkili,
-                        adres1, adres2, district, QString::fromUtf8(city.il), phone(rng, city.areaCode),
+        const QString vergidairesi = district.left(1) +
+                                     QLocale(QLocale::Turkish).toLower(district.mid(1)) +
+                                     QStringLiteral(" V.D.");
+        dealerRows.add({a.carino,
+                        a.carikod,
+                        a.cariadi,
+                        a.saticino,
+                        QString::fromUtf8(rng.pick(classes)),
+                        QString::fromUtf8(rng.pick(kinds)),
+                        QString::fromUtf8(salesmen[a.saticino - 1].bolge).toUpper(),
+                        QString(),
+                        QStringLiteral("BAYİ"),
+                        QString::fromUtf8(rng.pick(tiers)),
+                        a.yetkili,
+                        adres1,
+                        adres2,
+                        district,
+                        QString::fromUtf8(city.il),
+                        phone(rng, city.areaCode),
                         rng.chance(0.5) ? phone(rng, city.areaCode) : QString(),
-                        rng.chance(0.6) ? phone(rng, city.areaCode) : QString(), mobile(rng),
-                        QStringLiteral("info@%1oto.com.tr").arg(word), vergidairesi,
-                        QStringLiteral("%1").arg(1000000000ll + qint64(rng.below(900000000)) * 10 + rng.below(10)),
-                        a.rates[0], a.rates[1], a.rates[2], a.rates[3], a.vade,
+                        rng.chance(0.6) ? phone(rng, city.areaCode) : QString(),
+                        mobile(rng),
+                        QStringLiteral("info@%1oto.com.tr").arg(word),
+                        vergidairesi,
+                        QStringLiteral("%1").arg(1000000000ll + qint64(rng.below(900000000)) * 10 +
+                                                 rng.below(10)),
+                        a.rates[0],
+                        a.rates[1],
+                        a.rates[2],
+                        a.rates[3],
+                        a.vade,
                         rng.chance(0.5) ? 7 : 0});
         accounts << a;
     }
@@ -184,9 +213,18 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
     // Who puts the orders in: the dealer's own login where there is one, else the representative.
     for (DemoAccount &a : accounts) {
         switch (a.carino) {
-        case 1001: a.user = 1; a.userName = QStringLiteral("BAYI"); break;
-        case 1002: a.user = 4; a.userName = QStringLiteral("BAYI3"); break;
-        case 1003: a.user = 5; a.userName = QStringLiteral("BAYI4"); break;
+        case 1001:
+            a.user = 1;
+            a.userName = QStringLiteral("BAYI");
+            break;
+        case 1002:
+            a.user = 4;
+            a.userName = QStringLiteral("BAYI3");
+            break;
+        case 1003:
+            a.user = 5;
+            a.userName = QStringLiteral("BAYI4");
+            break;
         default:
             a.user = a.saticino == 1 ? 2 : 3;
             a.userName = a.saticino == 1 ? QStringLiteral("TEMSILCI") : QStringLiteral("BOLGE");

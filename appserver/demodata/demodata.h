@@ -9,9 +9,9 @@
 
 struct DemoOptions
 {
-    int stocks = 5000;   // how many stocks to generate
-    quint32 seed = 1;    // the same seed gives the same data
-    QDate today;         // dates run back from here; invalid: the day the data is made
+    int stocks = 5000; // how many stocks to generate
+    quint32 seed = 1;  // the same seed gives the same data
+    QDate today;       // dates run back from here; invalid: the day the data is made
 };
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.

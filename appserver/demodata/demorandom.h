@@ -38,8 +38,7 @@ public:
     double unit() { return double(next() >> 11) * 0x1.0p-53; }
     bool chance(double p) { return unit() < p; }
 
-    template <typename C>
-    const auto &pick(const C &items)
+    template <typename C> const auto &pick(const C &items)
     {
         return items[below(int(std::size(items)))];
     }

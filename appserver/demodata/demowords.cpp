@@ -4,6 +4,8 @@
 
 namespace {
 
+// One entry per line: the tables read as tables.
+// clang-format off
 using D = Drawing;
 
 const PartKind partList[] = {
@@ -307,19 +309,50 @@ const char *const streetList[] = {
     "Küçük Sanayi Sitesi 12. Blok", "Yedek Parçacılar Çarşısı",
 };
 
+// clang-format on
 } // namespace
 
 namespace demowords {
-std::span<const PartKind> parts() { return partList; }
-std::span<const Brand> brands() { return brandList; }
-std::span<const Vehicle> vehicles() { return vehicleList; }
-std::span<const City> cities() { return cityList; }
-std::span<const Bank> banks() { return bankList; }
-std::span<const char *const> firstNames() { return firstNameList; }
-std::span<const char *const> surnames() { return surnameList; }
-std::span<const char *const> firmWords() { return firmWordList; }
-std::span<const char *const> firmKinds() { return firmKindList; }
-std::span<const char *const> streets() { return streetList; }
+std::span<const PartKind> parts()
+{
+    return partList;
+}
+std::span<const Brand> brands()
+{
+    return brandList;
+}
+std::span<const Vehicle> vehicles()
+{
+    return vehicleList;
+}
+std::span<const City> cities()
+{
+    return cityList;
+}
+std::span<const Bank> banks()
+{
+    return bankList;
+}
+std::span<const char *const> firstNames()
+{
+    return firstNameList;
+}
+std::span<const char *const> surnames()
+{
+    return surnameList;
+}
+std::span<const char *const> firmWords()
+{
+    return firmWordList;
+}
+std::span<const char *const> firmKinds()
+{
+    return firmKindList;
+}
+std::span<const char *const> streets()
+{
+    return streetList;
+}
 
 const Brand &brand(const char *name)
 {

@@ -8,21 +8,37 @@
 #include <span>
 
 enum class Drawing {
-    Disc, Pads, Filter, PanelFilter, Spring, Shock, Belt, Bulb, SparkPlug, Bottle,
-    Radiator, Bearing, Battery, Wiper, Lamp, Hose, Gasket, Box
+    Disc,
+    Pads,
+    Filter,
+    PanelFilter,
+    Spring,
+    Shock,
+    Belt,
+    Bulb,
+    SparkPlug,
+    Bottle,
+    Radiator,
+    Bearing,
+    Battery,
+    Wiper,
+    Lamp,
+    Hose,
+    Gasket,
+    Box
 };
 
 struct PartKind
 {
     const char *anagrup;
     const char *altgrup;
-    const char *adi;       // as the catalogue writes it
-    const char *digeradi;  // the trade name in English
+    const char *adi;      // as the catalogue writes it
+    const char *digeradi; // the trade name in English
     const char *birim;
     int minPrice, maxPrice; // list price range in lira
     Drawing drawing;
-    const char *brands;    // '|'-separated
-    bool perVehicle;       // made for particular vehicles (else universal)
+    const char *brands; // '|'-separated
+    bool perVehicle;    // made for particular vehicles (else universal)
 };
 
 struct Brand
@@ -39,20 +55,20 @@ struct Vehicle
     const char *model;
     const char *engine;
     const char *years;
-    const char *oemPattern;  // the maker's part numbers, same pattern language
+    const char *oemPattern; // the maker's part numbers, same pattern language
 };
 
 struct City
 {
     const char *il;
     const char *areaCode;
-    const char *districts;   // '|'-separated
+    const char *districts; // '|'-separated
 };
 
 struct Bank
 {
     const char *name;
-    const char *cardPrefix;  // first four digits of its cards
+    const char *cardPrefix; // first four digits of its cards
 };
 
 namespace demowords {
@@ -64,7 +80,7 @@ std::span<const City> cities();
 std::span<const Bank> banks();
 std::span<const char *const> firstNames();
 std::span<const char *const> surnames();
-std::span<const char *const> firmWords();   // first words of dealer names
-std::span<const char *const> firmKinds();   // what follows: "Oto Yedek Parça Ltd. Şti."
+std::span<const char *const> firmWords(); // first words of dealer names
+std::span<const char *const> firmKinds(); // what follows: "Oto Yedek Parça Ltd. Şti."
 std::span<const char *const> streets();
 } // namespace demowords

@@ -16,13 +16,13 @@ struct DemoContext
 {
     QSqlDatabase db;
     quint32 seed = 1;
-    QDate today;    // dates are laid out backwards from here
+    QDate today; // dates are laid out backwards from here
 };
 
 struct DemoStock
 {
     int stokno = 0;
-    int part = 0;          // index into the part list (demowords.h)
+    int part = 0; // index into the part list (demowords.h)
     QString kod, barkod, adi, marka, model, birim, finishkod, oemno;
     double kdv = 20;
     double listefiyat = 0;
@@ -38,7 +38,7 @@ struct DemoAccount
     int saticino = 0;
     DiscountRates rates{};
     int vade = 30;
-    int user = 0;          // kullanicilar.sirano of the user who orders for it
+    int user = 0; // kullanicilar.sirano of the user who orders for it
     QString userName;
     bool showcase = false; // an account of a demo login: gets one of everything
 };

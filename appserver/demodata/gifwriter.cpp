@@ -2,7 +2,6 @@
 
 #include "palette.h"
 
-
 #include <vector>
 
 namespace {

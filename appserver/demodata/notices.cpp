@@ -26,20 +26,23 @@ const Notice notices[] = {
      "#KAMPANYA#", "%25", Drawing::Disc, qRgb(190, 20, 30)},
     {0, "Yeni Gelen Ürünler", "Bu ay kataloğa eklenen parçaları Yeni Stoklar sekmesinde inceleyin",
      "#YENİ#", "YENİ", Drawing::Box, qRgb(0, 84, 150)},
-    {0, "Silecek Süpürgelerinde Kış Hazırlığı", "BOSCH, VALEO ve HELLA silecekler tüm ölçülerde stokta",
-     "SILECEK", "", Drawing::Wiper, qRgb(20, 110, 80)},
-    {0, "Triger Setlerinde Orijinal Kalite", "GATES, CONTITECH ve DAYCO triger setleri uygun fiyatlarla",
-     "TRIGER SETI", "", Drawing::Belt, qRgb(60, 60, 70)},
-    {0, "Kargo Saatlerimiz", "Saat 16:00'ya kadar verilen siparişler aynı gün kargoya verilir",
-     "", "", Drawing::Box, qRgb(0, 64, 128)},
-    {0, "Akü Değişiminde Doğru Seçim", "VARTA, MUTLU ve İNCİ aküler montaj desteğiyle",
-     "AKU", "", Drawing::Battery, qRgb(200, 120, 0)},
+    {0, "Silecek Süpürgelerinde Kış Hazırlığı",
+     "BOSCH, VALEO ve HELLA silecekler tüm ölçülerde stokta", "SILECEK", "", Drawing::Wiper,
+     qRgb(20, 110, 80)},
+    {0, "Triger Setlerinde Orijinal Kalite",
+     "GATES, CONTITECH ve DAYCO triger setleri uygun fiyatlarla", "TRIGER SETI", "", Drawing::Belt,
+     qRgb(60, 60, 70)},
+    {0, "Kargo Saatlerimiz", "Saat 16:00'ya kadar verilen siparişler aynı gün kargoya verilir", "",
+     "", Drawing::Box, qRgb(0, 64, 128)},
+    {0, "Akü Değişiminde Doğru Seçim", "VARTA, MUTLU ve İNCİ aküler montaj desteğiyle", "AKU", "",
+     Drawing::Battery, qRgb(200, 120, 0)},
     {1, "Ayın Kampanyası: Amortisörler", "SACHS ve MONROE amortisörlerde özel kampanya fiyatları",
      "#KAMPANYA#", "%20", Drawing::Shock, qRgb(0, 75, 145)},
     {1, "Filtre Bakım Setleri", "Yağ, hava ve polen filtresi bir arada, tek siparişte",
      "FILTRE SETI", "", Drawing::Filter, qRgb(0, 132, 61)},
-    {1, "Yeni Ürünler Stoklarımızda", "Aydınlatma grubunda yeni ürünler: Yeni Stoklar sekmesine bakınız",
-     "#YENİ#", "YENİ", Drawing::Bulb, qRgb(90, 40, 140)},
+    {1, "Yeni Ürünler Stoklarımızda",
+     "Aydınlatma grubunda yeni ürünler: Yeni Stoklar sekmesine bakınız", "#YENİ#", "YENİ",
+     Drawing::Bulb, qRgb(90, 40, 140)},
 };
 
 QFont font(int pixels, bool bold)
@@ -112,8 +115,8 @@ const char *const bannerMessages[] = {
 
 QImage bottomBanner()
 {
-    const char *const shown[] = {"BOSCH", "MANN", "VALEO", "SACHS", "LUK", "TRW", "GATES",
-                                 "SKF", "HELLA", "NGK", "CASTROL", "MAHLE", "BREMBO", "VARTA"};
+    const char *const shown[] = {"BOSCH", "MANN",  "VALEO", "SACHS",   "LUK",   "TRW",    "GATES",
+                                 "SKF",   "HELLA", "NGK",   "CASTROL", "MAHLE", "BREMBO", "VARTA"};
     QImage image(1400, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -133,7 +136,8 @@ QImage bottomBanner()
             break;
         p.setPen(QPen(c, 2));
         // A pale tint of the brand colour: an eighth of it on white.
-        p.setBrush(QColor((c.red() + 7 * 255) / 8, (c.green() + 7 * 255) / 8, (c.blue() + 7 * 255) / 8));
+        p.setBrush(
+            QColor((c.red() + 7 * 255) / 8, (c.green() + 7 * 255) / 8, (c.blue() + 7 * 255) / 8));
         p.drawRoundedRect(QRectF(x, 6, w, 28), 6, 6);
         p.setPen(c.darker(130));
         p.drawText(QRectF(x, 6, w, 28), Qt::AlignCenter, text);
@@ -143,7 +147,8 @@ QImage bottomBanner()
 }
 
 const char *const ticker =
-    "<b>Trelvan Otomotiv</b> &nbsp;•&nbsp; <font color=\"#c00000\"><b>Fren balata ve disklerinde %25'e varan "
+    "<b>Trelvan Otomotiv</b> &nbsp;•&nbsp; <font color=\"#c00000\"><b>Fren balata ve disklerinde "
+    "%25'e varan "
     "indirim!</b></font> &nbsp;•&nbsp; Saat 16:00'ya kadar verilen siparişler aynı gün kargoda. "
     "&nbsp;•&nbsp; <i>Yeni ürünler için \"Yeni Stoklar\" sekmesine bakınız.</i> &nbsp;•&nbsp; "
     "Vadesi geçen bakiyeleriniz için <u>temsilcinizle</u> görüşünüz.";
@@ -151,8 +156,8 @@ const char *const ticker =
 // The frames of the top banner, 960 x 60.
 QList<QImage> topBannerFrames()
 {
-    static const Drawing icons[] = {Drawing::Disc, Drawing::Pads, Drawing::Box, Drawing::Bulb,
-                                    Drawing::Filter, Drawing::SparkPlug};
+    static const Drawing icons[] = {Drawing::Disc, Drawing::Pads,   Drawing::Box,
+                                    Drawing::Bulb, Drawing::Filter, Drawing::SparkPlug};
     QList<QImage> frames;
     const int count = int(std::size(bannerMessages));
     for (int i = 0; i < count; ++i) {
@@ -185,11 +190,12 @@ QList<QImage> topBannerFrames()
 
 void makeNotices(const DemoContext &ctx)
 {
-    RowWriter rows(ctx.db, QStringLiteral("duyurular"), {"sirano", "tur", "sira", "baslik", "arama", "resim"});
+    RowWriter rows(ctx.db, QStringLiteral("duyurular"),
+                   {"sirano", "tur", "sira", "baslik", "arama", "resim"});
     int sirano = 0, sira[2] = {};
     for (const Notice &n : notices)
-        rows.add({++sirano, n.tur, ++sira[n.tur], QString::fromUtf8(n.baslik), QString::fromUtf8(n.arama),
-                  encodeImage(noticePicture(n), "JPEG", 85)});
+        rows.add({++sirano, n.tur, ++sira[n.tur], QString::fromUtf8(n.baslik),
+                  QString::fromUtf8(n.arama), encodeImage(noticePicture(n), "JPEG", 85)});
 
     GifWriter gif;
     for (const QImage &frame : topBannerFrames())

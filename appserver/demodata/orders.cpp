@@ -8,8 +8,9 @@
 
 namespace {
 
-const char *const stateNames[] = {"Alındı", "Onaylandı", "Görüldü", "Parçalı Hazırlandı",
-                                  "Hazırlandı", "Sevk Edildi", "Teslim Edildi", "İptal"};
+const char *const stateNames[] = {
+    "Alındı",     "Onaylandı",   "Görüldü",       "Parçalı Hazırlandı",
+    "Hazırlandı", "Sevk Edildi", "Teslim Edildi", "İptal"};
 
 // How long ago an order of each state was placed, in days (index = state - 1).
 const int minAge[] = {0, 0, 1, 2, 2, 3, 6, 2};
@@ -27,28 +28,43 @@ int randomState(DemoRandom &rng)
     return 7;
 }
 
-const char *const dealerNotes[] = {
-    "", "", "", "Acil lazım, öğleden önce gönderebilirseniz sevinirim.",
-    "Eksik ürünleri bakiyeye alınız.", "Faturayı şube adına kesiniz.",
-    "Orijinal kutusunda gönderilsin.", "Müşteri aracı serviste bekliyor, lütfen bugün çıkın.",
-    "Kargo yerine servis aracıyla gönderebilir misiniz?"};
+const char *const dealerNotes[] = {"",
+                                   "",
+                                   "",
+                                   "Acil lazım, öğleden önce gönderebilirseniz sevinirim.",
+                                   "Eksik ürünleri bakiyeye alınız.",
+                                   "Faturayı şube adına kesiniz.",
+                                   "Orijinal kutusunda gönderilsin.",
+                                   "Müşteri aracı serviste bekliyor, lütfen bugün çıkın.",
+                                   "Kargo yerine servis aracıyla gönderebilir misiniz?"};
 
 const char *const salesmanNotes[] = {"Müşteri vadesi geçmiş bakiyesini bu hafta kapatacak.",
                                      "Fiyat farkı bir sonraki siparişte düşülecek.",
-                                     "Ödeme çek ile yapılacak.", "Müşteriyle telefonda teyit edildi."};
+                                     "Ödeme çek ile yapılacak.",
+                                     "Müşteriyle telefonda teyit edildi."};
 
 QString ourNote(DemoRandom &rng, int state, const QString &firm)
 {
     switch (state) {
-    case 2: return QStringLiteral("Siparişiniz onaylandı.");
-    case 3: return QStringLiteral("Siparişiniz depoya iletildi.");
-    case 4: return QStringLiteral("Eksik ürünler bakiyeye alındı, gelince gönderilecek.");
-    case 5: return QStringLiteral("Siparişiniz hazırlandı, bugün yola çıkacak.");
-    case 6: return QStringLiteral("%1 ile gönderildi. Takip no: %2").arg(firm).arg(qint64(1000000000) + rng.below(1000000000));
-    case 7: return rng.chance(0.5) ? QStringLiteral("Teslim edildi.") : QString();
-    case 8: return rng.chance(0.5) ? QStringLiteral("Müşteri isteğiyle iptal edildi.")
-                                   : QStringLiteral("Stok yetersizliği nedeniyle iptal edildi.");
-    default: return {};
+    case 2:
+        return QStringLiteral("Siparişiniz onaylandı.");
+    case 3:
+        return QStringLiteral("Siparişiniz depoya iletildi.");
+    case 4:
+        return QStringLiteral("Eksik ürünler bakiyeye alındı, gelince gönderilecek.");
+    case 5:
+        return QStringLiteral("Siparişiniz hazırlandı, bugün yola çıkacak.");
+    case 6:
+        return QStringLiteral("%1 ile gönderildi. Takip no: %2")
+            .arg(firm)
+            .arg(qint64(1000000000) + rng.below(1000000000));
+    case 7:
+        return rng.chance(0.5) ? QStringLiteral("Teslim edildi.") : QString();
+    case 8:
+        return rng.chance(0.5) ? QStringLiteral("Müşteri isteğiyle iptal edildi.")
+                               : QStringLiteral("Stok yetersizliği nedeniyle iptal edildi.");
+    default:
+        return {};
     }
 }
 
@@ -87,7 +103,8 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
         }
     }
     std::stable_sort(plan.begin(), plan.end(), [](const PlannedOrder &x, const PlannedOrder &y) {
-        return std::tie(x.date, x.hour, x.minute, x.second) < std::tie(y.date, y.hour, y.minute, y.second);
+        return std::tie(x.date, x.hour, x.minute, x.second) <
+               std::tie(y.date, y.hour, y.minute, y.second);
     });
 
     RowWriter orderRows(ctx.db, QStringLiteral("siparisler"),
@@ -95,10 +112,11 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
                          "verenidno", "veren", "sizinmesaj", "bizimmesaj", "saticinotu", "tutar",
                          "indirimtutar", "nettutar", "vergi"});
     RowWriter lineRows(ctx.db, QStringLiteral("siparissatirlari"),
-                       {"idno", "stokno", "barkod", "stokadi", "miktar", "teslimedilen", "kdv",
-                        "birimfiyat", "ilkfiyat", "ind1", "ind2", "ind3", "ind4", "k", "tutar",
+                       {"idno",         "stokno",   "barkod",        "stokadi",     "miktar",
+                        "teslimedilen", "kdv",      "birimfiyat",    "ilkfiyat",    "ind1",
+                        "ind2",         "ind3",     "ind4",          "k",           "tutar",
                         "indirimtutar", "nettutar", "netbirimfiyat", "vergitutari", "kdvlitutar",
-                        "verenidno", "veren", "tarih", "saat"});
+                        "verenidno",    "veren",    "tarih",         "saat"});
 
     QList<DemoShipment> shipments;
     for (const PlannedOrder &o : plan) {
@@ -136,7 +154,8 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
         QList<Line> lines;
         double tutar = 0, indirim = 0, net = 0, vergi = 0;
         for (const int i : picked) {
-            Line l{&stocks[i], demoPrice(stocks[i], a, age), demoQuantity(rng, stocks[i]), 0, 0, {}};
+            Line l{&stocks[i], demoPrice(stocks[i], a, age), demoQuantity(rng, stocks[i]), 0, 0,
+                   {}};
             l.ilkfiyat = l.price.fiyat;
             // Now and then a salesman has lowered the price of a line still to come.
             if (o.state >= 2 && o.state <= 5 && rng.chance(0.04))
@@ -144,16 +163,21 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
             switch (o.state) {
             case 4: {
                 const int roll = rng.below(10);
-                l.teslim = roll < 4 ? l.miktar : roll < 7 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1) : 0;
+                l.teslim = roll < 4                   ? l.miktar
+                           : roll < 7 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1)
+                                                      : 0;
                 break;
             }
             case 6:
             case 7: {
                 const int roll = rng.below(20);
-                l.teslim = roll < 17 ? l.miktar : roll < 19 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1) : 0;
+                l.teslim = roll < 17                   ? l.miktar
+                           : roll < 19 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1)
+                                                       : 0;
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             l.amounts = lineAmounts(l.price.fiyat, l.miktar, l.price.rates, l.stock->kdv);
             tutar = RoundCents(tutar + l.amounts.tutar);
@@ -164,16 +188,18 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
         }
         // A partly prepared order has something out and something still to come.
         if (o.state == 4) {
-            lines.first().teslim = lines.first().miktar > 1 ? lines.first().miktar - 1 : lines.first().miktar;
+            lines.first().teslim =
+                lines.first().miktar > 1 ? lines.first().miktar - 1 : lines.first().miktar;
             if (lines.size() > 1)
                 lines.last().teslim = 0;
         }
 
         const QString ourText = ourNote(rng, o.state, firm.adi);
         const QString theirText = QString::fromUtf8(rng.pick(dealerNotes));
-        const QString salesmanText = rng.chance(0.12) ? QString::fromUtf8(rng.pick(salesmanNotes)) : QString();
-        orderRows.add({a.carino, tarih, saat, teslim, kargo, firm.sirano, o.state, user, userName, theirText,
-                       ourText, salesmanText, tutar, indirim, net, vergi});
+        const QString salesmanText =
+            rng.chance(0.12) ? QString::fromUtf8(rng.pick(salesmanNotes)) : QString();
+        orderRows.add({a.carino, tarih, saat, teslim, kargo, firm.sirano, o.state, user, userName,
+                       theirText, ourText, salesmanText, tutar, indirim, net, vergi});
         const int idno = int(orderRows.lastId());
 
         DemoShipment shipment;
@@ -182,13 +208,33 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
         shipment.date = qMin(ctx.today, o.date.addDays(rng.between(1, 2)));
         for (const Line &l : lines) {
             const DemoStock &s = *l.stock;
-            lineRows.add({idno, s.stokno, s.barkod, s.adi, l.miktar, l.teslim, s.kdv, l.price.fiyat,
-                          l.ilkfiyat, l.price.rates[0], l.price.rates[1], l.price.rates[2],
-                          l.price.rates[3], l.price.kampanyali, l.amounts.tutar, l.amounts.indirimTutar,
-                          l.amounts.netTutar, l.amounts.netBirimFiyat, l.amounts.vergiTutari,
-                          l.amounts.kdvliTutar, user, userName, tarih, saat});
+            lineRows.add({idno,
+                          s.stokno,
+                          s.barkod,
+                          s.adi,
+                          l.miktar,
+                          l.teslim,
+                          s.kdv,
+                          l.price.fiyat,
+                          l.ilkfiyat,
+                          l.price.rates[0],
+                          l.price.rates[1],
+                          l.price.rates[2],
+                          l.price.rates[3],
+                          l.price.kampanyali,
+                          l.amounts.tutar,
+                          l.amounts.indirimTutar,
+                          l.amounts.netTutar,
+                          l.amounts.netBirimFiyat,
+                          l.amounts.vergiTutari,
+                          l.amounts.kdvliTutar,
+                          user,
+                          userName,
+                          tarih,
+                          saat});
             if (l.teslim > 0)
-                shipment.lines << DemoShipment::Line{s.stokno, l.teslim, l.price.fiyat, l.price.rates, s.kdv};
+                shipment.lines << DemoShipment::Line{s.stokno, l.teslim, l.price.fiyat,
+                                                     l.price.rates, s.kdv};
         }
         if (!shipment.lines.isEmpty())
             shipments << shipment;
@@ -197,10 +243,11 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
     // Baskets waiting to be sent, for the customer board; the demo logins' own accounts
     // start with an empty basket.
     RowWriter basketRows(ctx.db, QStringLiteral("sepet"),
-                         {"carino", "stokno", "barkod", "stokadi", "miktar", "kdv", "birimfiyat",
-                          "ind1", "ind2", "ind3", "ind4", "k", "tutar", "indirimtutar", "nettutar",
-                          "netbirimfiyat", "vergitutari", "kdvlitutar", "sec", "verenidno", "veren",
-                          "tarih", "saat"});
+                         {"carino",        "stokno",      "barkod",     "stokadi",      "miktar",
+                          "kdv",           "birimfiyat",  "ind1",       "ind2",         "ind3",
+                          "ind4",          "k",           "tutar",      "indirimtutar", "nettutar",
+                          "netbirimfiyat", "vergitutari", "kdvlitutar", "sec",          "verenidno",
+                          "veren",         "tarih",       "saat"});
     for (const DemoAccount &a : accounts) {
         if (a.showcase || !rng.chance(0.25))
             continue;
@@ -218,17 +265,37 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
             const double miktar = demoQuantity(rng, s);
             const LineAmounts la = lineAmounts(p.fiyat, miktar, p.rates, s.kdv);
             const int h = rng.between(8, 18), m = rng.below(60), sec = rng.below(60);
-            basketRows.add({a.carino, s.stokno, s.barkod, s.adi, miktar, s.kdv, p.fiyat, p.rates[0],
-                            p.rates[1], p.rates[2], p.rates[3], p.kampanyali, la.tutar, la.indirimTutar,
-                            la.netTutar, la.netBirimFiyat, la.vergiTutari, la.kdvliTutar,
-                            rng.chance(0.5) ? 1 : 0, a.user, a.userName, demoDay(day, h, m, sec),
+            basketRows.add({a.carino,
+                            s.stokno,
+                            s.barkod,
+                            s.adi,
+                            miktar,
+                            s.kdv,
+                            p.fiyat,
+                            p.rates[0],
+                            p.rates[1],
+                            p.rates[2],
+                            p.rates[3],
+                            p.kampanyali,
+                            la.tutar,
+                            la.indirimTutar,
+                            la.netTutar,
+                            la.netBirimFiyat,
+                            la.vergiTutari,
+                            la.kdvliTutar,
+                            rng.chance(0.5) ? 1 : 0,
+                            a.user,
+                            a.userName,
+                            demoDay(day, h, m, sec),
                             demoTime(h, m, sec)});
         }
     }
 
-    database::exec(ctx.db, QStringLiteral(
-        "UPDATE stoklar SET alinansiparis = (SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
-        "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
-        " WHERE l.stokno = stoklar.stokno AND o.durum <> 8)"));
+    database::exec(
+        ctx.db,
+        QStringLiteral(
+            "UPDATE stoklar SET alinansiparis = (SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
+            "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
+            " WHERE l.stokno = stoklar.stokno AND o.durum <> 8)"));
     return shipments;
 }

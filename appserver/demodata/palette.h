@@ -11,8 +11,8 @@
 
 struct Palette
 {
-    QList<QRgb> colours;       // at most 256
-    QHash<QRgb, int> index;    // every colour of the pictures -> its palette entry
+    QList<QRgb> colours;    // at most 256
+    QHash<QRgb, int> index; // every colour of the pictures -> its palette entry
 };
 
 // The palette of a set of RGB32 pictures; the same pictures give the same palette.

@@ -187,7 +187,8 @@ void belt(QPainter &p, const QColor &accent)
     p.setPen(QPen(ink, 0.8));
     for (int i = 0; i < 3; ++i) {
         const Pulley &q = pulleys[i];
-        p.setBrush(i == 2 ? QBrush(accent) : metal(q.c - QPointF(q.r, q.r), q.c + QPointF(q.r, q.r)));
+        p.setBrush(i == 2 ? QBrush(accent)
+                          : metal(q.c - QPointF(q.r, q.r), q.c + QPointF(q.r, q.r)));
         p.drawEllipse(q.c, q.r, q.r);
         p.setBrush(QColor(80, 80, 86));
         p.drawEllipse(q.c, q.r * 0.3, q.r * 0.3);
@@ -369,7 +370,8 @@ void lamp(QPainter &p)
     lens.setColorAt(1, QColor(190, 210, 225, 230));
     p.setBrush(lens);
     p.drawPolygon(QPolygonF{{13, 41}, {65, 29}, {87, 43}, {84, 68}, {19, 70}});
-    for (const auto &[c, r] : {std::pair{QPointF(36, 52), 14.0}, std::pair{QPointF(67, 50), 11.0}}) {
+    for (const auto &[c, r] :
+         {std::pair{QPointF(36, 52), 14.0}, std::pair{QPointF(67, 50), 11.0}}) {
         QRadialGradient g(c, r);
         g.setColorAt(0, Qt::white);
         g.setColorAt(0.6, QColor(190, 194, 200));
@@ -441,24 +443,60 @@ void drawPart(QPainter &p, Drawing kind, const QRectF &rect, const QColor &accen
     p.translate(rect.center() - QPointF(50 * s, 50 * s));
     p.scale(s, s);
     switch (kind) {
-    case Drawing::Disc: disc(p); break;
-    case Drawing::Pads: pads(p, accent); break;
-    case Drawing::Filter: filter(p, accent); break;
-    case Drawing::PanelFilter: panelFilter(p, accent); break;
-    case Drawing::Spring: spring(p, accent); break;
-    case Drawing::Shock: shock(p, accent); break;
-    case Drawing::Belt: belt(p, accent); break;
-    case Drawing::Bulb: bulb(p); break;
-    case Drawing::SparkPlug: sparkPlug(p, accent); break;
-    case Drawing::Bottle: bottle(p, accent); break;
-    case Drawing::Radiator: radiator(p); break;
-    case Drawing::Bearing: bearing(p, accent); break;
-    case Drawing::Battery: battery(p, accent); break;
-    case Drawing::Wiper: wiper(p, accent); break;
-    case Drawing::Lamp: lamp(p); break;
-    case Drawing::Hose: hose(p); break;
-    case Drawing::Gasket: gasket(p); break;
-    case Drawing::Box: box(p, accent); break;
+    case Drawing::Disc:
+        disc(p);
+        break;
+    case Drawing::Pads:
+        pads(p, accent);
+        break;
+    case Drawing::Filter:
+        filter(p, accent);
+        break;
+    case Drawing::PanelFilter:
+        panelFilter(p, accent);
+        break;
+    case Drawing::Spring:
+        spring(p, accent);
+        break;
+    case Drawing::Shock:
+        shock(p, accent);
+        break;
+    case Drawing::Belt:
+        belt(p, accent);
+        break;
+    case Drawing::Bulb:
+        bulb(p);
+        break;
+    case Drawing::SparkPlug:
+        sparkPlug(p, accent);
+        break;
+    case Drawing::Bottle:
+        bottle(p, accent);
+        break;
+    case Drawing::Radiator:
+        radiator(p);
+        break;
+    case Drawing::Bearing:
+        bearing(p, accent);
+        break;
+    case Drawing::Battery:
+        battery(p, accent);
+        break;
+    case Drawing::Wiper:
+        wiper(p, accent);
+        break;
+    case Drawing::Lamp:
+        lamp(p);
+        break;
+    case Drawing::Hose:
+        hose(p);
+        break;
+    case Drawing::Gasket:
+        gasket(p);
+        break;
+    case Drawing::Box:
+        box(p, accent);
+        break;
     }
     p.restore();
 }

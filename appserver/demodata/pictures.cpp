@@ -109,8 +109,10 @@ int makeProductPictures(const DemoContext &ctx, const QList<DemoStock> &stocks)
         const QImage image = maker.picture(s);
         // Quality 80 is zlib's fastest level: three times quicker than the default for a
         // little more size.
-        const QByteArray bytes = png ? encodeImage(image, "PNG", 80) : encodeImage(image, "JPEG", 82);
-        rows.add({s.stokno, png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"), bytes});
+        const QByteArray bytes =
+            png ? encodeImage(image, "PNG", 80) : encodeImage(image, "JPEG", 82);
+        rows.add(
+            {s.stokno, png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg"), bytes});
         ++written;
     }
     return written;

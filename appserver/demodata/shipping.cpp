@@ -21,7 +21,8 @@ const Firm firms[] = {
     {1, "MNG Kargo", ""},
     {1, "Sürat Kargo", "Cumartesi günleri Sürat Kargo'ya teslimat yapılmamaktadır."},
     {2, "Yurtiçi Kargo", "Alıcı ödemeli gönderilerde kargo ücreti teslimatta tahsil edilir."},
-    {2, "PTT Kargo", "PTT Kargo gönderileri en geç 16:00'da teslim edilir; sonrası ertesi gün çıkar."},
+    {2, "PTT Kargo",
+     "PTT Kargo gönderileri en geç 16:00'da teslim edilir; sonrası ertesi gün çıkar."},
     {2, "UPS Kargo", ""},
     {3, "Horoz Lojistik", "Ambar gönderilerinde teslim süresi 2-4 iş günüdür."},
     {3, "Kardeşler Nakliyat", ""},
@@ -43,9 +44,11 @@ DemoShipping makeShipping(const DemoContext &ctx)
         cargo.add({i + 1, QString::fromUtf8(cargoTypes[i])});
         out.cargoTypes << i + 1;
     }
-    RowWriter firmRows(ctx.db, QStringLiteral("kargofirmalari"), {"sirano", "kargotipi", "adi", "uyari"});
+    RowWriter firmRows(ctx.db, QStringLiteral("kargofirmalari"),
+                       {"sirano", "kargotipi", "adi", "uyari"});
     for (int i = 0; i < int(std::size(firms)); ++i) {
-        firmRows.add({i + 1, firms[i].cargoType, QString::fromUtf8(firms[i].adi), QString::fromUtf8(firms[i].uyari)});
+        firmRows.add({i + 1, firms[i].cargoType, QString::fromUtf8(firms[i].adi),
+                      QString::fromUtf8(firms[i].uyari)});
         out.firms << DemoShipping::Firm{i + 1, firms[i].cargoType, QString::fromUtf8(firms[i].adi)};
     }
     return out;

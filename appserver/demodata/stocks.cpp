@@ -42,7 +42,8 @@ struct StateShare
     int percent;
 };
 // Most parts are on the shelf; the rest spread over the other states.
-const StateShare stateShares[] = {{1, 55}, {6, 10}, {0, 12}, {3, 8}, {2, 5}, {4, 4}, {5, 4}, {-1, 2}};
+const StateShare stateShares[] = {{1, 55}, {6, 10}, {0, 12}, {3, 8},
+                                  {2, 5},  {4, 4},  {5, 4},  {-1, 2}};
 
 int pickState(DemoRandom &rng)
 {
@@ -55,8 +56,8 @@ int pickState(DemoRandom &rng)
     return 1;
 }
 
-const char *const premiumBrands[] = {"BOSCH", "BREMBO", "SACHS", "LUK", "MANN", "BILSTEIN",
-                                     "LEMFÖRDER", "CASTROL", "MOTUL", "HELLA", "SKF", "GATES"};
+const char *const premiumBrands[] = {"BOSCH",     "BREMBO",  "SACHS", "LUK",   "MANN", "BILSTEIN",
+                                     "LEMFÖRDER", "CASTROL", "MOTUL", "HELLA", "SKF",  "GATES"};
 
 bool isPremium(const QString &brand)
 {
@@ -126,11 +127,15 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
     QHash<int, int> nextItem; // per brand: the next barcode item number
 
     RowWriter writer(ctx.db, QStringLiteral("stoklar"),
-                     {"stokno", "kod", "barkod", "barkodno", "adi", "digeradi", "marka", "model",
-                      "departman", "anagrup", "altgrup", "ozelkod", "ureticikodu", "oemno", "oem1",
-                      "oem2", "oem3", "oem4", "finishkod", "dpkod", "pkod", "birim", "renk", "beden",
-                      "kdv", "listefiyat", "kampfiyat", "yeni", "durum", "kalan", "alinansiparis",
-                      "verilensiparis", "arama"});
+                     {"stokno",      "kod",        "barkod",        "barkodno",
+                      "adi",         "digeradi",   "marka",         "model",
+                      "departman",   "anagrup",    "altgrup",       "ozelkod",
+                      "ureticikodu", "oemno",      "oem1",          "oem2",
+                      "oem3",        "oem4",       "finishkod",     "dpkod",
+                      "pkod",        "birim",      "renk",          "beden",
+                      "kdv",         "listefiyat", "kampfiyat",     "yeni",
+                      "durum",       "kalan",      "alinansiparis", "verilensiparis",
+                      "arama"});
 
     QList<DemoStock> stocks;
     stocks.reserve(count);
@@ -177,7 +182,8 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
         int &item = nextItem[bi];
         if (item == 0)
             item = 1 + rng.below(50000);
-        const QString twelve = companyPrefix(brand, bi) + QStringLiteral("%1").arg(item++ % 100000, 5, 10, QChar(u'0'));
+        const QString twelve = companyPrefix(brand, bi) +
+                               QStringLiteral("%1").arg(item++ % 100000, 5, 10, QChar(u'0'));
         s.barkod = twelve + QChar(u'0' + ean13CheckDigit(twelve));
 
         QStringList oems;
@@ -206,21 +212,34 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
 
         double kalan = 0, verilen = 0;
         switch (s.durum) {
-        case 1: kalan = rng.between(10, 400); break;
-        case 6: kalan = rng.between(1, 5); break;
-        case 2: kalan = rng.between(0, 3); break;
-        case 3: verilen = rng.between(20, 300); break;
-        case 5: verilen = rng.between(10, 100); break;
-        case -1: kalan = rng.between(0, 20); break;
-        default: break;
+        case 1:
+            kalan = rng.between(10, 400);
+            break;
+        case 6:
+            kalan = rng.between(1, 5);
+            break;
+        case 2:
+            kalan = rng.between(0, 3);
+            break;
+        case 3:
+            verilen = rng.between(20, 300);
+            break;
+        case 5:
+            verilen = rng.between(10, 100);
+            break;
+        case -1:
+            kalan = rng.between(0, 20);
+            break;
+        default:
+            break;
         }
         if (s.durum == 1 && rng.chance(0.2))
             verilen = rng.between(10, 200);
 
         const QString ozelkod = qstrcmp(brand.country, "869") == 0 ? QStringLiteral("YERLİ")
-                                : rng.chance(0.2) ? QStringLiteral("OE")
-                                : rng.chance(0.35) ? QStringLiteral("OES")
-                                                   : QStringLiteral("MUADİL");
+                                : rng.chance(0.2)                  ? QStringLiteral("OE")
+                                : rng.chance(0.35)                 ? QStringLiteral("OES")
+                                                                   : QStringLiteral("MUADİL");
         const QString dpkod = QStringLiteral("%1-%2-%3")
                                   .arg(QChar(u'A' + rng.below(6)))
                                   .arg(rng.between(1, 40), 2, 10, QChar(u'0'))
@@ -232,9 +251,17 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
         if (part.drawing == Drawing::Wiper)
             beden = s.adi.section(u' ', -1).replace(QStringLiteral("MM"), QStringLiteral(" MM"));
 
-        QStringList searchable{s.kod, s.barkod, s.adi, QString::fromUtf8(part.digeradi), s.marka,
-                               s.model, ureticikodu, s.finishkod, ozelkod,
-                               QString::fromUtf8(part.anagrup), QString::fromUtf8(part.altgrup)};
+        QStringList searchable{s.kod,
+                               s.barkod,
+                               s.adi,
+                               QString::fromUtf8(part.digeradi),
+                               s.marka,
+                               s.model,
+                               ureticikodu,
+                               s.finishkod,
+                               ozelkod,
+                               QString::fromUtf8(part.anagrup),
+                               QString::fromUtf8(part.altgrup)};
         QStringList codes{compact(ureticikodu)};
         for (const QString &o : oems)
             if (!o.isEmpty()) {
@@ -244,13 +271,39 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
         searchable.removeAll(QString());
         const QString arama = foldForSearch(searchable.join(u' ') + u' ' + codes.join(u' '));
 
-        writer.add({stokno, s.kod, s.barkod, stokno, s.adi, QString::fromUtf8(part.digeradi), s.marka,
-                    s.model, departmentOf(part), QString::fromUtf8(part.anagrup),
-                    QString::fromUtf8(part.altgrup), ozelkod, ureticikodu, s.oemno, oems[0], oems[1],
-                    oems[2], oems[3], s.finishkod, dpkod, pkod, s.birim, renk, beden, s.kdv,
-                    s.listefiyat, s.kampfiyat, s.yeni ? 1 : 0,
-                    s.durum < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(s.durum), kalan, 0.0,
-                    verilen, arama});
+        writer.add({stokno,
+                    s.kod,
+                    s.barkod,
+                    stokno,
+                    s.adi,
+                    QString::fromUtf8(part.digeradi),
+                    s.marka,
+                    s.model,
+                    departmentOf(part),
+                    QString::fromUtf8(part.anagrup),
+                    QString::fromUtf8(part.altgrup),
+                    ozelkod,
+                    ureticikodu,
+                    s.oemno,
+                    oems[0],
+                    oems[1],
+                    oems[2],
+                    oems[3],
+                    s.finishkod,
+                    dpkod,
+                    pkod,
+                    s.birim,
+                    renk,
+                    beden,
+                    s.kdv,
+                    s.listefiyat,
+                    s.kampfiyat,
+                    s.yeni ? 1 : 0,
+                    s.durum < 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(s.durum),
+                    kalan,
+                    0.0,
+                    verilen,
+                    arama});
         stocks << s;
     }
     return stocks;

@@ -5,8 +5,8 @@
 #include "demodata.h"
 #include "documents.h"
 #include "gifwriter.h"
-#include "pricing.h"
 #include "numberpattern.h"
+#include "pricing.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -114,7 +114,8 @@ class DemoDataTest : public QObject
         database::closeForThisThread(); // the thread's connection belongs to one file
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
-        qInfo("%s: %d stocks, seed %u, made in %lld ms", qPrintable(name), stocks, seed, timer.elapsed());
+        qInfo("%s: %d stocks, seed %u, made in %lld ms", qPrintable(name), stocks, seed,
+              timer.elapsed());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         db.open();
@@ -137,21 +138,27 @@ private slots:
         for (const QString &t : names) {
             const QByteArray a = tableDigest(m_a, t);
             QVERIFY2(!a.isEmpty(), qPrintable(t));
-            QVERIFY2(a == tableDigest(m_b, t), qPrintable(QStringLiteral("table %1 differs").arg(t)));
+            QVERIFY2(a == tableDigest(m_b, t),
+                     qPrintable(QStringLiteral("table %1 differs").arg(t)));
         }
         const QString first300 = QStringLiteral("WHERE stokno <= 300");
-        QVERIFY(tableDigest(m_a, QStringLiteral("stoklar"), first300)
-                != tableDigest(m_other, QStringLiteral("stoklar"), first300));
+        QVERIFY(tableDigest(m_a, QStringLiteral("stoklar"), first300) !=
+                tableDigest(m_other, QStringLiteral("stoklar"), first300));
     }
 
     void demoLoginsAreKept()
     {
         QSqlQuery q(m_a);
-        QVERIFY(q.exec(QStringLiteral("SELECT sirano, adi, sifre, aktif, musteritipi, carino FROM kullanicilar ORDER BY sirano")));
+        QVERIFY(q.exec(QStringLiteral("SELECT sirano, adi, sifre, aktif, musteritipi, carino FROM "
+                                      "kullanicilar ORDER BY sirano")));
         QStringList rows;
         while (q.next())
-            rows << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(q.value(0).toInt()).arg(q.value(1).toString(),
-                    q.value(2).toString()).arg(q.value(3).toInt()).arg(q.value(4).toInt()).arg(q.value(5).toInt());
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toString(), q.value(2).toString())
+                        .arg(q.value(3).toInt())
+                        .arg(q.value(4).toInt())
+                        .arg(q.value(5).toInt());
         QCOMPARE(rows, (QStringList{"1 BAYI BAYI123 1 0 1001", "2 TEMSILCI TEMSILCI1 1 1 1001",
                                     "3 BOLGE BOLGE123 1 2 1001", "4 BAYI3 BAYI3123 1 3 1002",
                                     "5 BAYI4 BAYI4123 1 4 1003", "6 PASIF PASIF123 0 0 1002"}));
@@ -160,7 +167,8 @@ private slots:
     void catalogueIsComplete()
     {
         QSqlQuery q(m_a);
-        QVERIFY(q.exec(QStringLiteral("SELECT barkod, adi, arama, kdv, listefiyat, kampfiyat, durum, birim FROM stoklar")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT barkod, adi, arama, kdv, listefiyat, kampfiyat, durum, birim FROM stoklar")));
         QSet<int> states;
         QSet<double> rates;
         QSet<QString> units;
@@ -173,7 +181,8 @@ private slots:
             for (int i = 0; i < 12; ++i)
                 sum += barcode[i].digitValue() * (i % 2 ? 3 : 1);
             QCOMPARE(barcode[12].digitValue(), (10 - sum % 10) % 10);
-            QVERIFY2(q.value(2).toString().contains(foldForSearch(q.value(1).toString())), qPrintable(q.value(1).toString()));
+            QVERIFY2(q.value(2).toString().contains(foldForSearch(q.value(1).toString())),
+                     qPrintable(q.value(1).toString()));
             rates << q.value(3).toDouble();
             QVERIFY(q.value(4).toDouble() > 0);
             if (q.value(5).toDouble() > 0) {
@@ -190,10 +199,12 @@ private slots:
         QCOMPARE(units, (QSet<QString>{"ADET", "TAKIM", "LİTRE", "METRE"}));
 
         // On customer orders = what open orders still wait for.
-        QCOMPARE(column(m_a, QStringLiteral(
-                     "SELECT COUNT(*) FROM stoklar s WHERE s.alinansiparis <> (SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
-                     " FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno WHERE l.stokno = s.stokno AND o.durum <> 8)")),
-                 QVariantList{0});
+        QCOMPARE(
+            column(m_a, QStringLiteral("SELECT COUNT(*) FROM stoklar s WHERE s.alinansiparis <> "
+                                       "(SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
+                                       " FROM siparissatirlari l JOIN siparisler o ON o.idno = "
+                                       "l.idno WHERE l.stokno = s.stokno AND o.durum <> 8)")),
+            QVariantList{0});
     }
 
     void productPicturesDecode()
@@ -211,9 +222,14 @@ private slots:
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer, mime == u"image/png" ? "PNG" : "JPEG");
             const QImage image = reader.read();
-            QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("stock %1: %2").arg(q.value(0).toInt()).arg(reader.errorString())));
+            QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("stock %1: %2")
+                                                     .arg(q.value(0).toInt())
+                                                     .arg(reader.errorString())));
             QCOMPARE(image.size(), QSize(320, 240));
-            QVERIFY2(colours(image) > 20, qPrintable(QStringLiteral("stock %1 %2: %3 colours").arg(q.value(0).toInt()).arg(mime).arg(colours(image))));
+            QVERIFY2(colours(image) > 20, qPrintable(QStringLiteral("stock %1 %2: %3 colours")
+                                                         .arg(q.value(0).toInt())
+                                                         .arg(mime)
+                                                         .arg(colours(image))));
         }
         QVERIFY2(count > 1200 && count < 1800, qPrintable(QString::number(count))); // about 30%
         QCOMPARE(mimes, (QSet<QString>{"image/png", "image/jpeg"}));
@@ -238,19 +254,28 @@ private slots:
         QVERIFY(targets.contains(QString()) || targets.contains(QStringLiteral("")));
         QVERIFY(targets.contains(QStringLiteral("SILECEK")));
 
-        const QByteArray bottom = column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'alt'")).value(0).toByteArray();
+        const QByteArray bottom =
+            column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'alt'"))
+                .value(0)
+                .toByteArray();
         const QImage bmp = QImage::fromData(bottom, "BMP");
         QVERIFY(!bmp.isNull());
         QVERIFY(colours(bmp) > 20);
 
-        const QByteArray top = column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'ust'")).value(0).toByteArray();
+        const QByteArray top =
+            column(m_a, QStringLiteral("SELECT veri FROM bannerlar WHERE konum = 'ust'"))
+                .value(0)
+                .toByteArray();
         QVERIFY(top.startsWith("GIF89a"));
         const QList<QImage> frames = readFrames(top);
         QVERIFY(frames.size() >= 3);
         QVERIFY(frames[0] != frames[1]);
         QVERIFY(colours(frames[0]) > 5);
 
-        QVERIFY(column(m_a, QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = 'kayanyazi'")).value(0).toString().contains(u"<b>"));
+        QVERIFY(column(m_a, QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = 'kayanyazi'"))
+                    .value(0)
+                    .toString()
+                    .contains(u"<b>"));
     }
 
     // Noise over 200 colours fills the string table again and again; a flat frame grows
@@ -291,7 +316,8 @@ private slots:
         QCOMPARE(read.size(), 1);
         for (int x = 0; x < 300; ++x) {
             const QRgb a = gradient.pixel(x, 5), b = read[0].pixel(x, 5);
-            QVERIFY(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qBlue(a) == qBlue(b));
+            QVERIFY(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                    qBlue(a) == qBlue(b));
         }
     }
 
@@ -300,13 +326,15 @@ private slots:
         QSqlQuery q(m_a);
         QVERIFY(q.exec(QStringLiteral(
             "SELECT birimfiyat, miktar, ind1, ind2, ind3, ind4, kdv, tutar, indirimtutar, nettutar,"
-            "       netbirimfiyat, vergitutari, kdvlitutar, teslimedilen, idno FROM siparissatirlari ORDER BY idno, sirano")));
+            "       netbirimfiyat, vergitutari, kdvlitutar, teslimedilen, idno FROM "
+            "siparissatirlari ORDER BY idno, sirano")));
         QHash<int, std::array<double, 4>> footers;
         int lines = 0, partial = 0;
         while (q.next()) {
             ++lines;
             const LineAmounts la = lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
-                                               {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()},
+                                               {q.value(2).toDouble(), q.value(3).toDouble(),
+                                                q.value(4).toDouble(), q.value(5).toDouble()},
                                                q.value(6).toDouble());
             QCOMPARE(q.value(7).toDouble(), la.tutar);
             QCOMPARE(q.value(8).toDouble(), la.indirimTutar);
@@ -318,13 +346,14 @@ private slots:
             if (q.value(13).toDouble() > 0 && q.value(13).toDouble() < q.value(1).toDouble())
                 ++partial;
             auto &f = footers[q.value(14).toInt()];
-            f = {RoundCents(f[0] + la.tutar), RoundCents(f[1] + la.indirimTutar), RoundCents(f[2] + la.netTutar),
-                 RoundCents(f[3] + la.vergiTutari)};
+            f = {RoundCents(f[0] + la.tutar), RoundCents(f[1] + la.indirimTutar),
+                 RoundCents(f[2] + la.netTutar), RoundCents(f[3] + la.vergiTutari)};
         }
         QVERIFY(lines > 1000);
         QVERIFY(partial > 10);
 
-        QVERIFY(q.exec(QStringLiteral("SELECT idno, tutar, indirimtutar, nettutar, vergi FROM siparisler")));
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT idno, tutar, indirimtutar, nettutar, vergi FROM siparisler")));
         while (q.next()) {
             const auto f = footers.value(q.value(0).toInt());
             QCOMPARE(q.value(1).toDouble(), f[0]);
@@ -333,33 +362,45 @@ private slots:
             QCOMPARE(q.value(4).toDouble(), f[3]);
         }
 
-        QVERIFY(q.exec(QStringLiteral("SELECT birimfiyat, miktar, ind1, ind2, ind3, ind4, kdv, kdvlitutar FROM sepet")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT birimfiyat, miktar, ind1, ind2, ind3, ind4, kdv, kdvlitutar FROM sepet")));
         int basket = 0;
         while (q.next()) {
             ++basket;
-            QCOMPARE(q.value(7).toDouble(), lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
-                                                        {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()},
-                                                        q.value(6).toDouble()).kdvliTutar);
+            QCOMPARE(q.value(7).toDouble(),
+                     lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
+                                 {q.value(2).toDouble(), q.value(3).toDouble(),
+                                  q.value(4).toDouble(), q.value(5).toDouble()},
+                                 q.value(6).toDouble())
+                         .kdvliTutar);
         }
         QVERIFY(basket > 0);
-        QCOMPARE(column(m_a, QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino IN (1001, 1002, 1003)")), QVariantList{0});
-        QCOMPARE(column(m_a, QStringLiteral("SELECT DISTINCT durum FROM siparisler WHERE carino = 1001 ORDER BY durum")),
-                 (QVariantList{1, 2, 3, 4, 5, 6, 7, 8}));
+        QCOMPARE(column(m_a, QStringLiteral(
+                                 "SELECT COUNT(*) FROM sepet WHERE carino IN (1001, 1002, 1003)")),
+                 QVariantList{0});
+        QCOMPARE(
+            column(m_a,
+                   QStringLiteral(
+                       "SELECT DISTINCT durum FROM siparisler WHERE carino = 1001 ORDER BY durum")),
+            (QVariantList{1, 2, 3, 4, 5, 6, 7, 8}));
     }
 
     void statementAgreesWithItsDocuments()
     {
         QHash<int, double> invoices;
         QSqlQuery q(m_a);
-        QVERIFY(q.exec(QStringLiteral("SELECT idno, birimfiyat, miktar, ind1, ind2, kdv FROM faturasatirlari ORDER BY sirano")));
+        QVERIFY(q.exec(QStringLiteral("SELECT idno, birimfiyat, miktar, ind1, ind2, kdv FROM "
+                                      "faturasatirlari ORDER BY sirano")));
         QHash<int, std::pair<double, double>> sums;
         while (q.next()) {
             const LineAmounts la = lineAmounts(q.value(1).toDouble(), q.value(2).toDouble(),
-                                               {q.value(3).toDouble(), q.value(4).toDouble(), 0, 0}, q.value(5).toDouble());
+                                               {q.value(3).toDouble(), q.value(4).toDouble(), 0, 0},
+                                               q.value(5).toDouble());
             auto &s = sums[q.value(0).toInt()];
             s = {RoundCents(s.first + la.netTutar), RoundCents(s.second + la.vergiTutari)};
         }
-        QVERIFY(q.exec(QStringLiteral("SELECT turadi, borc, alacak, idno, carino FROM carihareketleri ORDER BY sirano")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT turadi, borc, alacak, idno, carino FROM carihareketleri ORDER BY sirano")));
         QSet<QString> kinds;
         while (q.next()) {
             const QString kind = q.value(0).toString();
@@ -370,24 +411,36 @@ private slots:
                 QCOMPARE(amount, RoundCents(s.first + s.second));
                 QCOMPARE(q.value(1).toDouble() > 0, kind == u"Satış Faturası");
             } else if (kind == u"Tahsilat" || kind == u"Tediye") {
-                const QVariantList entries = column(m_a, QStringLiteral("SELECT ROUND(SUM(tutar), 2) FROM tahsilatsatirlari WHERE idno = %1").arg(q.value(3).toInt()));
+                const QVariantList entries = column(
+                    m_a, QStringLiteral(
+                             "SELECT ROUND(SUM(tutar), 2) FROM tahsilatsatirlari WHERE idno = %1")
+                             .arg(q.value(3).toInt()));
                 QCOMPARE(entries.value(0).toDouble(), amount);
             }
         }
-        QCOMPARE(kinds, (QSet<QString>{"Devir", "Satış Faturası", "İade Faturası", "Tahsilat", "Tediye"}));
-        QCOMPARE(column(m_a, QStringLiteral(
-                     "SELECT COUNT(*) FROM sanalposodemeleri p JOIN carihareketleri h ON h.idno = p.tahsilat"
-                     " AND h.turadi = 'Tahsilat' WHERE h.alacak <> p.tutar")), QVariantList{0});
-        QVERIFY(column(m_a, QStringLiteral("SELECT COUNT(*) FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat WHERE t.carino = 1001")).value(0).toInt() >= 2);
+        QCOMPARE(kinds,
+                 (QSet<QString>{"Devir", "Satış Faturası", "İade Faturası", "Tahsilat", "Tediye"}));
+        QCOMPARE(
+            column(m_a, QStringLiteral("SELECT COUNT(*) FROM sanalposodemeleri p JOIN "
+                                       "carihareketleri h ON h.idno = p.tahsilat"
+                                       " AND h.turadi = 'Tahsilat' WHERE h.alacak <> p.tutar")),
+            QVariantList{0});
+        QVERIFY(
+            column(m_a, QStringLiteral("SELECT COUNT(*) FROM sanalposodemeleri p JOIN tahsilatlar "
+                                       "t ON t.idno = p.tahsilat WHERE t.carino = 1001"))
+                .value(0)
+                .toInt() >= 2);
     }
 
     void documentsArePdf()
     {
-        const QVariantList receipts = column(m_a, QStringLiteral("SELECT sirano FROM sanalposodemeleri ORDER BY sirano LIMIT 25"));
+        const QVariantList receipts = column(
+            m_a, QStringLiteral("SELECT sirano FROM sanalposodemeleri ORDER BY sirano LIMIT 25"));
         QVERIFY(receipts.size() == 25);
         for (const QVariant &r : receipts) {
             const QByteArray pdf = renderReceiptPdf(m_a, r.toInt());
-            QVERIFY2(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF"), qPrintable(r.toString()));
+            QVERIFY2(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF"),
+                     qPrintable(r.toString()));
         }
         QVERIFY(renderReceiptPdf(m_a, 999999).isEmpty());
         for (const int carino : {1001, 0}) {
@@ -396,7 +449,9 @@ private slots:
         }
         QVERIFY(renderCustomerReportPdf(m_a, 42).isEmpty());
         QCOMPARE(amountInWords(1250.5), QStringLiteral("bin iki yüz elli Türk Lirası elli Kuruş"));
-        QCOMPARE(amountInWords(27766.96), QStringLiteral("yirmi yedi bin yedi yüz altmış altı Türk Lirası doksan altı Kuruş"));
+        QCOMPARE(
+            amountInWords(27766.96),
+            QStringLiteral("yirmi yedi bin yedi yüz altmış altı Türk Lirası doksan altı Kuruş"));
     }
 };
 
