@@ -35,13 +35,15 @@ void InvoiceTotals::add(const InvoiceLineFigures &line)
 InvoiceTotals invoiceTotals(QSqlDatabase db, int idno)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT birimfiyat, miktar, ind1, ind2, masraf, kdv FROM faturasatirlari"
-                             " WHERE idno = ? ORDER BY sirano"));
+    q.prepare(
+        QStringLiteral("SELECT birimfiyat, miktar, ind1, ind2, masraf, kdv FROM faturasatirlari"
+                       " WHERE idno = ? ORDER BY sirano"));
     q.addBindValue(idno);
     database::exec(q);
     InvoiceTotals t;
     while (q.next())
-        t.add(invoiceLineFigures(q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
-                                 q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()));
+        t.add(invoiceLineFigures(q.value(0).toDouble(), q.value(1).toDouble(),
+                                 q.value(2).toDouble(), q.value(3).toDouble(),
+                                 q.value(4).toDouble(), q.value(5).toDouble()));
     return t;
 }

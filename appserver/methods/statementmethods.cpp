@@ -47,12 +47,16 @@ void cariEkstreVer(CallContext &ctx)
 {
     const int carino = ctx.integer(0);
     const Account account = requireAccount(ctx.db(), carino);
-    QSqlQuery q = run(ctx.db(), QStringLiteral(
-        "SELECT tarih, turadi, evrak, borc, alacak, kur, idno, aciklama, vade, sirano"
-        "  FROM carihareketleri WHERE carino = ? ORDER BY sirano"), {carino});
-    DataTable t({intColumn("CARINO"), dateColumn("TARIH"), textColumn("TURADI", 50), textColumn("EVRAK", 30),
-                 floatColumn("BORC"), floatColumn("ALACAK"), textColumn("KUR", 10), floatColumn("BAKIYE"),
-                 textColumn("D", 1), intColumn("IDNO"), textColumn("ACIKLAMA", 200), dateColumn("VADE"),
+    QSqlQuery q =
+        run(ctx.db(),
+            QStringLiteral(
+                "SELECT tarih, turadi, evrak, borc, alacak, kur, idno, aciklama, vade, sirano"
+                "  FROM carihareketleri WHERE carino = ? ORDER BY sirano"),
+            {carino});
+    DataTable t({intColumn("CARINO"), dateColumn("TARIH"), textColumn("TURADI", 50),
+                 textColumn("EVRAK", 30), floatColumn("BORC"), floatColumn("ALACAK"),
+                 textColumn("KUR", 10), floatColumn("BAKIYE"), textColumn("D", 1),
+                 intColumn("IDNO"), textColumn("ACIKLAMA", 200), dateColumn("VADE"),
                  intColumn("SIRANO")});
     double bakiye = 0;
     while (q.next()) {
@@ -207,25 +211,34 @@ void faturaGetir(CallContext &ctx)
     requireAccount(ctx.db(), carino);
     if (requireInvoice(ctx.db(), idno) != carino)
         throw RemoteError(QStringLiteral("Fatura %1 bu carinin değil: %2").arg(idno).arg(carino));
-    QSqlQuery q = run(ctx.db(), QStringLiteral(
-        "SELECT l.sirano AS satirno, l.stokno, l.miktar, l.birimfiyat, l.ind1, l.ind2, l.masraf, l.kdv,"
-        "       l.aciklama, s.kod, s.oemno, s.adi AS stokadi, s.finishkod, s.marka, s.model, s.anagrup,"
-        "       s.birim, s.ozelkod, s.barkod, s.beden, s.renk, s.ureticikodu, s.dpkod, s.digeradi, s.pkod,"
-        "       f.idno, f.carino, f.evrakno, f.turu, f.tarih, f.saat, f.vadegun, f.irsaliyeno,"
-        "       CASE WHEN f.irsaliyeno = '' THEN 0 ELSE f.irsaliyetarihi END AS irsaliyetarihi,"
-        "       CASE WHEN f.siparisidno = 0 THEN '' ELSE CAST(f.siparisidno AS TEXT) END AS siparisevrakno,"
-        "       o.tarih AS siparistarihi,"
-        "       CASE WHEN f.siparisidno = 0 THEN '' ELSE 'Alınan Sipariş' END AS siparistipi,"
-        "       CASE WHEN f.irsaliyeno = '' THEN '' ELSE replace(f.turu, 'Faturası', 'İrsaliyesi') END"
-        "         AS irsaliyetipi,"
-        "       CASE WHEN f.irsaliyeno = '' THEN 0 WHEN f.turu = 'İade Faturası' THEN 2 ELSE 1 END"
-        "         AS irsaliyetipino,"
-        "       c.carikod, c.kur, COALESCE(sa.adi, '') AS saticiadi"
-        "  FROM faturasatirlari l JOIN faturalar f ON f.idno = l.idno"
-        "  JOIN stoklar s ON s.stokno = l.stokno JOIN cariler c ON c.carino = f.carino"
-        "  LEFT JOIN saticilar sa ON sa.saticino = f.saticino"
-        "  LEFT JOIN siparisler o ON o.idno = f.siparisidno"
-        " WHERE l.idno = ? ORDER BY l.sirano"), {idno});
+    QSqlQuery q = run(
+        ctx.db(),
+        QStringLiteral(
+            "SELECT l.sirano AS satirno, l.stokno, l.miktar, l.birimfiyat, l.ind1, l.ind2, "
+            "l.masraf, l.kdv,"
+            "       l.aciklama, s.kod, s.oemno, s.adi AS stokadi, s.finishkod, s.marka, s.model, "
+            "s.anagrup,"
+            "       s.birim, s.ozelkod, s.barkod, s.beden, s.renk, s.ureticikodu, s.dpkod, "
+            "s.digeradi, s.pkod,"
+            "       f.idno, f.carino, f.evrakno, f.turu, f.tarih, f.saat, f.vadegun, f.irsaliyeno,"
+            "       CASE WHEN f.irsaliyeno = '' THEN 0 ELSE f.irsaliyetarihi END AS irsaliyetarihi,"
+            "       CASE WHEN f.siparisidno = 0 THEN '' ELSE CAST(f.siparisidno AS TEXT) END AS "
+            "siparisevrakno,"
+            "       o.tarih AS siparistarihi,"
+            "       CASE WHEN f.siparisidno = 0 THEN '' ELSE 'Alınan Sipariş' END AS siparistipi,"
+            "       CASE WHEN f.irsaliyeno = '' THEN '' ELSE replace(f.turu, 'Faturası', "
+            "'İrsaliyesi') END"
+            "         AS irsaliyetipi,"
+            "       CASE WHEN f.irsaliyeno = '' THEN 0 WHEN f.turu = 'İade Faturası' THEN 2 ELSE 1 "
+            "END"
+            "         AS irsaliyetipino,"
+            "       c.carikod, c.kur, COALESCE(sa.adi, '') AS saticiadi"
+            "  FROM faturasatirlari l JOIN faturalar f ON f.idno = l.idno"
+            "  JOIN stoklar s ON s.stokno = l.stokno JOIN cariler c ON c.carino = f.carino"
+            "  LEFT JOIN saticilar sa ON sa.saticino = f.saticino"
+            "  LEFT JOIN siparisler o ON o.idno = f.siparisidno"
+            " WHERE l.idno = ? ORDER BY l.sirano"),
+        {idno});
     const QList<LineColumn> &columns = invoiceLineColumns();
     QList<ColumnDef> defs;
     for (const LineColumn &c : columns)
@@ -250,16 +263,19 @@ void faturaAltGetir(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireInvoice(ctx.db(), idno);
-    QSqlQuery head = run(ctx.db(), QStringLiteral("SELECT evrakno, turu FROM faturalar WHERE idno = ?"), {idno});
+    QSqlQuery head =
+        run(ctx.db(), QStringLiteral("SELECT evrakno, turu FROM faturalar WHERE idno = ?"), {idno});
     head.next();
     const InvoiceTotals totals = invoiceTotals(ctx.db(), idno);
-    DataTable t({intColumn("IDNO"), textColumn("EVRAKNO", 30), textColumn("TURU", 50), floatColumn("TOPLAM"),
-                 floatColumn("TOPLAMINDIRIM"), floatColumn("TOPLAMMASRAF"), floatColumn("MATRAH"),
-                 floatColumn("KDVTUTAR"), floatColumn("KDVDAHIL"), intColumn("SATIRSAYISI")});
+    DataTable t({intColumn("IDNO"), textColumn("EVRAKNO", 30), textColumn("TURU", 50),
+                 floatColumn("TOPLAM"), floatColumn("TOPLAMINDIRIM"), floatColumn("TOPLAMMASRAF"),
+                 floatColumn("MATRAH"), floatColumn("KDVTUTAR"), floatColumn("KDVDAHIL"),
+                 intColumn("SATIRSAYISI")});
     t.appendInt(idno);
     appendCell(t, head.value(0));
     appendCell(t, head.value(1));
-    for (const double v : {totals.toplam, totals.indirim, totals.masraf, totals.matrah, totals.kdv, totals.kdvDahil})
+    for (const double v :
+         {totals.toplam, totals.indirim, totals.masraf, totals.matrah, totals.kdv, totals.kdvDahil})
         t.appendDouble(v);
     t.appendInt(totals.lines);
     t.endRow();
@@ -278,18 +294,22 @@ void tahsilat(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireCollection(ctx.db(), idno);
-    QSqlQuery q = run(ctx.db(), QStringLiteral(
-        "SELECT t.tarih, t.turu, l.cins, CASE WHEN l.evrakno = '' THEN t.evrakno ELSE l.evrakno END,"
-        "       l.vade, l.tutar, l.kur, l.kurtl, l.aciklama, l.doviztutar, l.ref, t.saat, l.sirano"
-        "  FROM tahsilatsatirlari l JOIN tahsilatlar t ON t.idno = l.idno"
-        " WHERE l.idno = ? ORDER BY l.sirano"), {idno});
+    QSqlQuery q =
+        run(ctx.db(),
+            QStringLiteral("SELECT t.tarih, t.turu, l.cins, CASE WHEN l.evrakno = '' THEN "
+                           "t.evrakno ELSE l.evrakno END,"
+                           "       l.vade, l.tutar, l.kur, l.kurtl, l.aciklama, l.doviztutar, "
+                           "l.ref, t.saat, l.sirano"
+                           "  FROM tahsilatsatirlari l JOIN tahsilatlar t ON t.idno = l.idno"
+                           " WHERE l.idno = ? ORDER BY l.sirano"),
+            {idno});
     DataTable t({column("Tarih", FieldType::Date), column("Türü", FieldType::String, 20),
                  column("Cins", FieldType::String, 20), column("EvrakNo", FieldType::String, 30),
                  column("Vade", FieldType::Date), column("Tutar", FieldType::Float),
                  column("Kur", FieldType::String, 10), column("KurTL", FieldType::Float),
-                 column("Açıklama", FieldType::String, 200), column("Döviz Tutar", FieldType::Float),
-                 column("Ref", FieldType::String, 50), column("Saat", FieldType::String, 10),
-                 column("SIRANO", FieldType::Integer)});
+                 column("Açıklama", FieldType::String, 200),
+                 column("Döviz Tutar", FieldType::Float), column("Ref", FieldType::String, 50),
+                 column("Saat", FieldType::String, 10), column("SIRANO", FieldType::Integer)});
     while (q.next()) {
         appendCell(t, day(q.value(0)));
         for (int c = 1; c <= 3; ++c)
@@ -308,14 +328,17 @@ void sanalposSiranoVer(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireCollection(ctx.db(), idno);
-    QSqlQuery q = run(ctx.db(), QStringLiteral("SELECT sirano FROM sanalposodemeleri WHERE tahsilat = ?"), {idno});
+    QSqlQuery q =
+        run(ctx.db(), QStringLiteral("SELECT sirano FROM sanalposodemeleri WHERE tahsilat = ?"),
+            {idno});
     ctx.setResult(qint64(q.next() ? q.value(0).toInt() : 0));
 }
 
 void sanalPosPdfVer(CallContext &ctx)
 {
     const int sirano = ctx.integer(0);
-    if (!run(ctx.db(), QStringLiteral("SELECT 1 FROM sanalposodemeleri WHERE sirano = ?"), {sirano}).next())
+    if (!run(ctx.db(), QStringLiteral("SELECT 1 FROM sanalposodemeleri WHERE sirano = ?"), {sirano})
+             .next())
         throw RemoteError(QStringLiteral("Sanal POS dekontu bulunamadı: %1").arg(sirano));
     const QByteArray pdf = renderReceiptPdf(ctx.db(), sirano);
     ctx.setOut(1, qint64(pdf.size()));

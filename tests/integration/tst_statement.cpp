@@ -26,34 +26,49 @@ constexpr double day0 = 45658; // 1 January 2025
 // Movements in statement order; the invoices and collections behind them add up to the
 // amounts written here.
 const QList<const char *> fixture = {
-    "INSERT INTO saticilar VALUES (9, 'Deniz Aydın', '0212 555 00 09', 'deniz.aydin@trelvan.com.tr', 'Test')",
+    "INSERT INTO saticilar VALUES (9, 'Deniz Aydın', '0212 555 00 09', "
+    "'deniz.aydin@trelvan.com.tr', 'Test')",
     "INSERT INTO cariler (carino, carikod, cariadi, saticino, il) VALUES"
-    " (7001, 'EKS.001', 'Ekstre Oto Ltd. Şti.', 9, 'İSTANBUL'), (7002, 'EKS.002', 'Başka Bayi', 9, 'İZMİR')",
-    "INSERT INTO kullanicilar (sirano, adi, sifre, musteritipi, carino) VALUES (7001, 'EKS_BAYI', 'X', 0, 7001)",
-    "INSERT INTO stoklar (stokno, kod, barkod, adi, oemno, marka, model, anagrup, birim, kdv, listefiyat) VALUES"
-    " (770001, 'EKS-100', '8690000770001', 'FREN BALATASI ÖN', '0986-494-001', 'BOSCH', 'FORD FOCUS', 'FREN', 'TAKIM', 20, 100),"
-    " (770002, 'EKS-200', '8690000770002', 'YAKIT HORTUMU 8MM', '', 'CONTITECH', '', 'HORTUM', 'METRE', 10, 49.99),"
-    " (770003, 'EKS-300', '8690000770003', 'SİLECEK SÜPÜRGESİ', '', 'VALEO', '', 'SİLECEK', 'ADET', 20, 40)",
+    " (7001, 'EKS.001', 'Ekstre Oto Ltd. Şti.', 9, 'İSTANBUL'), (7002, 'EKS.002', 'Başka Bayi', 9, "
+    "'İZMİR')",
+    "INSERT INTO kullanicilar (sirano, adi, sifre, musteritipi, carino) VALUES (7001, 'EKS_BAYI', "
+    "'X', 0, 7001)",
+    "INSERT INTO stoklar (stokno, kod, barkod, adi, oemno, marka, model, anagrup, birim, kdv, "
+    "listefiyat) VALUES"
+    " (770001, 'EKS-100', '8690000770001', 'FREN BALATASI ÖN', '0986-494-001', 'BOSCH', 'FORD "
+    "FOCUS', 'FREN', 'TAKIM', 20, 100),"
+    " (770002, 'EKS-200', '8690000770002', 'YAKIT HORTUMU 8MM', '', 'CONTITECH', '', 'HORTUM', "
+    "'METRE', 10, 49.99),"
+    " (770003, 'EKS-300', '8690000770003', 'SİLECEK SÜPÜRGESİ', '', 'VALEO', '', 'SİLECEK', "
+    "'ADET', 20, 40)",
     "INSERT INTO faturalar VALUES"
-    " (701, 7001, 'TRV2025000000701', 'Satış Faturası', 45660.4375, '10:30:00', 60, 'IRS2025000701', 45660, 0, 9),"
+    " (701, 7001, 'TRV2025000000701', 'Satış Faturası', 45660.4375, '10:30:00', 60, "
+    "'IRS2025000701', 45660, 0, 9),"
     " (702, 7001, 'TRI2025000000702', 'İade Faturası', 45670.5, '12:00:00', 0, '', 0, 0, 9),"
     " (703, 7002, 'TRV2025000000703', 'Satış Faturası', 45671, '00:00:00', 30, '', 0, 0, 9)",
-    "INSERT INTO faturasatirlari (idno, stokno, miktar, birimfiyat, ind1, ind2, masraf, kdv, aciklama) VALUES"
+    "INSERT INTO faturasatirlari (idno, stokno, miktar, birimfiyat, ind1, ind2, masraf, kdv, "
+    "aciklama) VALUES"
     " (701, 770001, 3, 100, 10, 5, 0, 20, ''), (701, 770002, 2, 49.99, 10, 0, 0, 10, ''),"
-    " (701, 770003, 1, 40, 0, 0, 5, 20, 'Montaj dahil'), (702, 770001, 1, 100, 10, 5, 0, 20, 'Hasarlı ürün'),"
+    " (701, 770003, 1, 40, 0, 0, 5, 20, 'Montaj dahil'), (702, 770001, 1, 100, 10, 5, 0, 20, "
+    "'Hasarlı ürün'),"
     " (703, 770003, 1, 40, 0, 0, 0, 20, '')",
     "INSERT INTO tahsilatlar VALUES (801, 7001, 'Tahsilat', 'TAH000801', 45665.4, '09:36:00'),"
-    " (802, 7001, 'Tahsilat', 'TAH000802', 45680.6, '14:24:00'), (803, 7001, 'Tediye', 'TED000803', 45690.5, '12:00:00')",
+    " (802, 7001, 'Tahsilat', 'TAH000802', 45680.6, '14:24:00'), (803, 7001, 'Tediye', "
+    "'TED000803', 45690.5, '12:00:00')",
     "INSERT INTO tahsilatsatirlari (idno, cins, evrakno, vade, tutar, aciklama, ref) VALUES"
-    " (801, 'Nakit', '', 45665, 150, 'Kasa', ''), (801, 'Çek', 'ÇEK-123456', 45710, 100, 'Ziraat Bankası Kadıköy', 'ÇK-9'),"
+    " (801, 'Nakit', '', 45665, 150, 'Kasa', ''), (801, 'Çek', 'ÇEK-123456', 45710, 100, 'Ziraat "
+    "Bankası Kadıköy', 'ÇK-9'),"
     " (802, 'Kredi Kartı', '', 45680, 1300, 'Sanal POS - Garanti BBVA, tek çekim', 'ONAY-4711'),"
     " (803, 'Havale', '', 45690, 191.82, 'Fazla ödeme iadesi', '')",
-    "INSERT INTO sanalposodemeleri VALUES (57, 802, 'AHMET YILMAZ', '5401 **** **** 1234', 'Garanti BBVA', 1, 1300, '471100', 45680.6)",
-    "INSERT INTO carihareketleri (carino, tarih, vade, turadi, evrak, borc, alacak, kur, idno, aciklama) VALUES"
+    "INSERT INTO sanalposodemeleri VALUES (57, 802, 'AHMET YILMAZ', '5401 **** **** 1234', "
+    "'Garanti BBVA', 1, 1300, '471100', 45680.6)",
+    "INSERT INTO carihareketleri (carino, tarih, vade, turadi, evrak, borc, alacak, kur, idno, "
+    "aciklama) VALUES"
     " (7001, 45658, 45658, 'Devir', 'DEVİR', 1000, 0, 'TL', 0, 'Önceki dönemden devir'),"
     " (7001, 45660.4375, 45720, 'Satış Faturası', 'TRV2025000000701', 460.78, 0, 'TL', 701, ''),"
     " (7001, 45665.4, 45710, 'Tahsilat', 'TAH000801', 0, 250, 'TL', 801, ''),"
-    " (7001, 45670.5, 45670.5, 'İade Faturası', 'TRI2025000000702', 0, 102.60, 'TL', 702, 'İade: Hasarlı ürün'),"
+    " (7001, 45670.5, 45670.5, 'İade Faturası', 'TRI2025000000702', 0, 102.60, 'TL', 702, 'İade: "
+    "Hasarlı ürün'),"
     " (7001, 45680.6, 45680.6, 'Tahsilat', 'TAH000802', 0, 1300, 'TL', 802, 'Sanal POS tahsilatı'),"
     " (7001, 45690.5, 45690.5, 'Tediye', 'TED000803', 191.82, 0, 'TL', 803, 'Fazla ödeme iadesi'),"
     " (7002, 45671, 45701, 'Satış Faturası', 'TRV2025000000703', 48, 0, 'TL', 703, '')",
@@ -66,9 +81,18 @@ int column(const DataTable &t, const char *utf8Name)
         throw std::runtime_error(std::string("no column ") + utf8Name);
     return c;
 }
-double num(const DataTable &t, int row, const char *name) { return t.toDouble(row, column(t, name)); }
-qint64 integer(const DataTable &t, int row, const char *name) { return t.toInt(row, column(t, name)); }
-QString text(const DataTable &t, int row, const char *name) { return t.toString(row, column(t, name)); }
+double num(const DataTable &t, int row, const char *name)
+{
+    return t.toDouble(row, column(t, name));
+}
+qint64 integer(const DataTable &t, int row, const char *name)
+{
+    return t.toInt(row, column(t, name));
+}
+QString text(const DataTable &t, int row, const char *name)
+{
+    return t.toString(row, column(t, name));
+}
 
 // What the statement tab opens for a movement type name.
 enum class Kind { Invoice, Collection, None };
@@ -179,7 +203,8 @@ private slots:
                 ++opened;
                 break;
             }
-            case Kind::None: break;
+            case Kind::None:
+                break;
             }
         }
         QCOMPARE(opened, 5);
@@ -190,10 +215,13 @@ private slots:
         QTest::addColumn<int>("stokno");
         // MIKTAR BIRIMFIYAT TUTAR IND1 IND2 INDIRIM MASRAF NETBIRIM NETTUTAR VERGI
         QTest::addColumn<QList<double>>("figures");
-        QTest::newRow("two rates") << 770001 << QList<double>{3, 100, 300, 10, 5, 43.50, 0, 85.50, 256.50, 51.30};
+        QTest::newRow("two rates")
+            << 770001 << QList<double>{3, 100, 300, 10, 5, 43.50, 0, 85.50, 256.50, 51.30};
         // 99.98 less 10% is 89.982: the discount rounds up to 10.00, VAT 8.998 to 9.00.
-        QTest::newRow("kuruş rounding") << 770002 << QList<double>{2, 49.99, 99.98, 10, 0, 10.00, 0, 44.99, 89.98, 9.00};
-        QTest::newRow("expenses taxed") << 770003 << QList<double>{1, 40, 40, 0, 0, 0, 5, 45, 45, 9};
+        QTest::newRow("kuruş rounding")
+            << 770002 << QList<double>{2, 49.99, 99.98, 10, 0, 10.00, 0, 44.99, 89.98, 9.00};
+        QTest::newRow("expenses taxed")
+            << 770003 << QList<double>{1, 40, 40, 0, 0, 0, 5, 45, 45, 9};
     }
     void invoiceLinesHeaderAndTotals()
     {
@@ -206,12 +234,16 @@ private slots:
             if (integer(lines, i, "STOKNO") == stokno)
                 r = i;
         QVERIFY(r >= 0);
-        const char *names[] = {"STOKHAR_MIKTAR", "STOKHAR_TLBIRIMFIYATI", "STOKHAR_TLTUTAR", "STOKHAR_INDIRIM1",
-                               "STOKHAR_INDIRIM2", "STOKHAR_TOPLAMINDIRIM", "STOKHAR_TOPLAMMASRAF",
-                               "STOKHAR_NETTLBIRIMFIYATI", "STOKHAR_NETTLTUTAR", "STOKHAR_TLVERGI"};
+        const char *names[] = {"STOKHAR_MIKTAR",       "STOKHAR_TLBIRIMFIYATI",
+                               "STOKHAR_TLTUTAR",      "STOKHAR_INDIRIM1",
+                               "STOKHAR_INDIRIM2",     "STOKHAR_TOPLAMINDIRIM",
+                               "STOKHAR_TOPLAMMASRAF", "STOKHAR_NETTLBIRIMFIYATI",
+                               "STOKHAR_NETTLTUTAR",   "STOKHAR_TLVERGI"};
         for (int i = 0; i < figures.size(); ++i)
             QVERIFY2(num(lines, r, names[i]) == figures[i],
-                     qPrintable(QStringLiteral("%1 = %2").arg(QLatin1StringView(names[i])).arg(num(lines, r, names[i]))));
+                     qPrintable(QStringLiteral("%1 = %2")
+                                    .arg(QLatin1StringView(names[i]))
+                                    .arg(num(lines, r, names[i]))));
 
         // The header the detail window reads from the lines, the same on each.
         for (int i = 0; i < lines.rowCount(); ++i) {
@@ -241,8 +273,8 @@ private slots:
         QStringList names;
         for (int c = 0; c < t.columnCount(); ++c)
             names << t.columnDef(c).name;
-        for (const char *caption : {"Tarih", "Türü", "Cins", "EvrakNo", "Vade", "Tutar", "Kur", "KurTL", "Açıklama",
-                                    "Döviz Tutar", "Ref", "Saat"})
+        for (const char *caption : {"Tarih", "Türü", "Cins", "EvrakNo", "Vade", "Tutar", "Kur",
+                                    "KurTL", "Açıklama", "Döviz Tutar", "Ref", "Saat"})
             QVERIFY2(names.contains(QString::fromUtf8(caption)), caption);
         QCOMPARE(t.rowCount(), 2);
         // Cash carries the collection's number, the cheque its own number and due date.
@@ -285,22 +317,31 @@ private slots:
         };
         qint64 boy = 0;
         const Case cases[] = {
-            {"unknown account", [](auto &c) { c.CariEkstreVer(123456); }, "Cari bulunamadı: 123456"},
-            {"unknown invoice", [](auto &c) { c.FaturaGetir(cari, 999); }, "Fatura bulunamadı: 999"},
-            {"another account's invoice", [](auto &c) { c.FaturaGetir(cari, otherInvoice); }, "703"},
-            {"invoice of an unknown account", [](auto &c) { c.FaturaGetir(123456, satis); }, "Cari bulunamadı"},
-            {"totals of an unknown invoice", [](auto &c) { c.FaturaAltGetir(999); }, "Fatura bulunamadı: 999"},
+            {"unknown account", [](auto &c) { c.CariEkstreVer(123456); },
+             "Cari bulunamadı: 123456"},
+            {"unknown invoice", [](auto &c) { c.FaturaGetir(cari, 999); },
+             "Fatura bulunamadı: 999"},
+            {"another account's invoice", [](auto &c) { c.FaturaGetir(cari, otherInvoice); },
+             "703"},
+            {"invoice of an unknown account", [](auto &c) { c.FaturaGetir(123456, satis); },
+             "Cari bulunamadı"},
+            {"totals of an unknown invoice", [](auto &c) { c.FaturaAltGetir(999); },
+             "Fatura bulunamadı: 999"},
             {"unknown collection", [](auto &c) { c.Tahsilat(999); }, "Tahsilat bulunamadı: 999"},
-            {"an invoice is no collection", [](auto &c) { c.Tahsilat(satis); }, "Tahsilat bulunamadı: 701"},
-            {"receipt of an unknown collection", [](auto &c) { c.SanalposSiranoVer(999); }, "Tahsilat bulunamadı"},
-            {"unknown receipt", [&boy](auto &c) { c.SAnalPosPdfVer(58, boy); }, "dekontu bulunamadı: 58"},
+            {"an invoice is no collection", [](auto &c) { c.Tahsilat(satis); },
+             "Tahsilat bulunamadı: 701"},
+            {"receipt of an unknown collection", [](auto &c) { c.SanalposSiranoVer(999); },
+             "Tahsilat bulunamadı"},
+            {"unknown receipt", [&boy](auto &c) { c.SAnalPosPdfVer(58, boy); },
+             "dekontu bulunamadı: 58"},
         };
         for (const Case &k : cases) {
             try {
                 k.call(client());
                 QFAIL(k.what);
             } catch (const RemoteError &e) {
-                QVERIFY2(e.message().contains(QString::fromUtf8(k.message)), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QString::fromUtf8(k.message)),
+                         qPrintable(e.message()));
             }
         }
         QCOMPARE(client().CariEkstreVer(cari).rowCount(), 6);
