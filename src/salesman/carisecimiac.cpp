@@ -1,0 +1,18 @@
+#include "carisecimiac.h"
+
+#include "async.h"
+#include "tseccari.h"
+
+bool CariSecimiAc(QWidget *parent, const TSQLConnection &bagc, TSonucBilgisi &sbilgi)
+{
+    Tseccari board(bagc, sbilgi, parent);
+    bool hazir = false;
+    Komut([&] {
+        board.SepetSayisiYaz();
+        board.TusSonuclari();
+        hazir = true;
+    });
+    if (!hazir)
+        return false;
+    return board.exec() == QDialog::Accepted;
+}
