@@ -22,6 +22,8 @@ public:
     const AppServerConfig &config() const { return m_config; }
     const MethodInfo &method() const { return m_method; }
     const QString &peerAddress() const { return m_peer; }
+    // The arguments as they arrived, for handlers that hand a call on to another.
+    const std::vector<WireValue> &params() const { return m_params; }
     QSqlDatabase db() const;
 
     // Arguments; the kinds were checked against the catalogue when the call was read.

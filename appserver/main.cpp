@@ -4,6 +4,7 @@
 #include "database.h"
 #include "demodata.h"
 #include "rpcserver.h"
+#include "webserver.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -32,7 +33,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption stocksOpt(QStringLiteral("stocks"), QStringLiteral("Stocks in a new demo database (default 5000)."), QStringLiteral("N"), QStringLiteral("5000"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt});
+    const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt, setupFileOpt});
     parser.process(app);
 
     AppServerConfig config;
@@ -84,6 +86,14 @@ int main(int argc, char *argv[])
                      qPrintable(config.listenAddress), port, qPrintable(error));
         return 1;
     }
+    // Before the listening line: whoever waits for that line can read the web port too.
+    WebServer web(config, parser.value(setupFileOpt));
+    if (!web.start(&error)) {
+        std::fprintf(stderr, "trelvan-appserver: web: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("trelvan-appserver web pages on http://%s:%u/\n", qPrintable(config.listenAddress),
+                unsigned(web.port()));
     std::printf("trelvan-appserver listening on %s port %u (database %s)\n",
                 qPrintable(config.listenAddress), unsigned(server.serverPort()),
                 qPrintable(config.databasePath));

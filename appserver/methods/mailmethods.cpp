@@ -1,5 +1,143 @@
 // Mail and requests, the customer card.
 
 #include "calldispatcher.h"
+#include "database.h"
+#include "daycount.h"
+#include "errors.h"
+#include "numberpattern.h"
+#include "records.h"
+#include "sqlsupport.h"
 
-void registerMailMethods() {}
+#include <QSqlQuery>
+
+namespace {
+
+// The card of the user registered for the computer ID: the user's login and mail, the
+// account's address, tax and contact data, its salesman and its statement totals. A user
+// without an account gets the user and salesman part only.
+void mobilCariBilgisiGetir(CallContext &ctx)
+{
+    // sirano: the client always sends 0; the computer ID alone says whose card it is.
+    const QString computerId = ctx.text(1);
+    QSqlQuery q(ctx.db());
+    q.prepare(QStringLiteral(
+        "SELECT k.adi, k.sifre, k.mail, c.carino, c.carikod, c.cariadi, c.yetkili, c.adres1,"
+        "       c.adres2, c.ilce, c.il, c.ulke, c.tel1, c.tel2, c.fax1, c.fax2, c.gsm, c.email,"
+        "       c.vergidairesi, c.vergino, c.ozelkod, c.anagrup, c.altgrup, s.adi, s.telefon,"
+        "       s.mail,"
+        "       (SELECT COALESCE(SUM(borc), 0) FROM carihareketleri h WHERE h.carino = c.carino),"
+        "       (SELECT COALESCE(SUM(alacak), 0) FROM carihareketleri h WHERE h.carino = c.carino)"
+        "  FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
+        "  LEFT JOIN cariler c ON c.carino = k.carino"
+        "  LEFT JOIN saticilar s ON s.saticino = COALESCE(c.saticino, k.saticino)"
+        " WHERE b.bilgisayarid = ?"));
+    q.addBindValue(computerId);
+    database::exec(q);
+    if (!q.next()) {
+        ctx.setRecordResult<TMobilCariBilgisi>(nullptr);
+        return;
+    }
+    auto text = [&q](int column) { return q.value(column).toString(); };
+    TMobilCariBilgisi card;
+    card.SetBILGISAYARID(computerId);
+    card.SetKULLANICIADI(text(0));
+    card.SetSIFRE(text(1));
+    card.SetMAIL(text(2));
+    card.SetCARINO(q.value(3).toInt());
+    card.SetCARIKOD(text(4));
+    card.SetCARIADI(text(5));
+    card.SetYETKILI(text(6));
+    card.SetADRES1(text(7));
+    card.SetADRES2(text(8));
+    card.SetILCE(text(9));
+    card.SetSEHIR(text(10));
+    card.SetULKE(text(11));
+    card.SetTEL1(text(12));
+    card.SetTEL2(text(13));
+    card.SetFAX1(text(14));
+    card.SetFAX2(text(15));
+    card.SetGSM(text(16));
+    card.SetEMAIL(text(17));
+    card.SetVERGIDAIRESI(text(18));
+    card.SetVERGINO(text(19));
+    card.SetOzelKod(text(20));
+    card.SetAnaGrup(text(21));
+    card.SetAltGrup(text(22));
+    card.SetSATICIADI(text(23));
+    card.SetSATICITELEFON(text(24));
+    card.SetSATICIMAIL(text(25));
+    const double borc = RoundCents(q.value(26).toDouble());
+    const double alacak = RoundCents(q.value(27).toDouble());
+    card.SetTLBORC(borc);
+    card.SetTLALACAK(alacak);
+    card.SetTLBAKIYE(RoundCents(borc - alacak)); // above 0: the dealer owes
+    ctx.setRecordResult(&card);
+}
+
+// The mail arguments in declared order, with their column in mailler.
+const char *const mailColumns[] = {"bilgisayarid", "baslik",  "firmaadi",     "adres1", "adres2",
+                                   "ilce",         "sehir",   "telefon",      "fax",    "vd",
+                                   "vn",           "yetkili", "kullaniciadi", "sifre",  "mail",
+                                   "kargoambar",   "konu"};
+constexpr int fieldLimit = 1000;        // characters of one form field
+constexpr int messageLimit = 64 * 1024; // characters of a free message
+
+// One line for the log: no control characters, at most limit characters.
+QString logText(QString text, int limit)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return text.size() > limit ? text.left(limit - 1) + u'…' : text;
+}
+
+// Stores a mail ('mesaj' with its text konu) or a request ('istek') and answers 1.
+void storeMail(CallContext &ctx, const char *tur)
+{
+    const int count = int(ctx.method().params.size());
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        const QString value = ctx.text(i);
+        const bool message = i == 16;
+        if (value.size() > (message ? messageLimit : fieldLimit))
+            throw RemoteError(QStringLiteral("%1 çok uzun: %2 karakter (en çok %3)")
+                                  .arg(QLatin1StringView(ctx.method().params[size_t(i)].name))
+                                  .arg(value.size())
+                                  .arg(message ? messageLimit : fieldLimit));
+        values << value;
+    }
+    QStringList columns{QStringLiteral("tarih"), QStringLiteral("tur")};
+    for (int i = 0; i < count; ++i)
+        columns << QString::fromLatin1(mailColumns[i]);
+
+    QSqlDatabase db = ctx.db();
+    WriteTransaction tx(db);
+    QSqlQuery q(db);
+    q.prepare(
+        QStringLiteral("INSERT INTO mailler (%1) VALUES (?%2)")
+            .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(count + 1)));
+    q.addBindValue(toDayCount(QDateTime::currentDateTime()));
+    q.addBindValue(QString::fromLatin1(tur));
+    for (const QString &v : values)
+        q.addBindValue(v);
+    database::exec(q);
+    const qint64 sirano = q.lastInsertId().toLongLong();
+    tx.commit();
+    // The fields (a wanted password among them) stay in the table, out of the log.
+    qInfo().noquote() << QStringLiteral("mail %1 #%2 from %3 (%4): %5")
+                             .arg(QString::fromLatin1(tur))
+                             .arg(sirano)
+                             .arg(logText(values[0], 40), logText(values[2], 40),
+                                  logText(values[1], 80));
+    ctx.setResult(qint64(1));
+}
+
+} // namespace
+
+void registerMailMethods()
+{
+    auto &d = CallDispatcher::instance();
+    d.add(MethodId::MobilCariBilgisiGetir, mobilCariBilgisiGetir);
+    d.add(MethodId::MailGonserCari, [](CallContext &ctx) { storeMail(ctx, "istek"); });
+    d.add(MethodId::MailGonserCariNormal, [](CallContext &ctx) { storeMail(ctx, "mesaj"); });
+}
