@@ -23,6 +23,8 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         return false;
     }
     static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
+    // The server prints its web address before the listening line.
+    static const QRegularExpression web(QStringLiteral("web pages on http://\\S+:(\\d+)/"));
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -34,12 +36,18 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         const auto match = listening.match(m_output);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
+            m_webPort = quint16(web.match(m_output).captured(1).toUInt());
             return true;
         }
     }
     m_output += QString::fromUtf8(m_process.readAll());
     m_error = QStringLiteral("the server did not come up: ") + m_output;
     return false;
+}
+
+QString AppServerProcess::webUrl(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_webPort).arg(path);
 }
 
 QString AppServerProcess::log()

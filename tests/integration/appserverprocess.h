@@ -23,6 +23,9 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
+    quint16 webPort() const { return m_webPort; }
+    // http://127.0.0.1:<web port>/ followed by path.
+    QString webUrl(const QString &path) const;
     QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
     QString output() const { return m_output; }
     QString error() const { return m_error; }
@@ -36,5 +39,6 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_webPort = 0;
     QString m_output, m_error;
 };
