@@ -4,10 +4,10 @@
 //   bench_table [--reps N]
 
 #include "benchutil.h"
+#include "cborcursor.h"
 #include "stocktable.h"
 #include "wirevalue.h"
 
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 #include <cstdio>
@@ -27,8 +27,8 @@ QByteArray encode(const DataTable &table, bool indefiniteRows)
 
 DataTable decode(const QByteArray &cbor)
 {
-    QCborStreamReader reader(cbor);
-    return readTable(reader, cbor.size());
+    CborCursor cursor(cbor);
+    return readTable(cursor);
 }
 
 // Decodes reps times; each result is freed outside the timed part.

@@ -5,10 +5,10 @@
 
 #include "fuzzsupport.h"
 
+#include "cborcursor.h"
 #include "methodcatalog.h"
 #include "rpcmessage.h"
 
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 namespace {
@@ -68,8 +68,8 @@ void value(WireKind kind, QByteArrayView payload)
 {
     WireValue v;
     if (!fuzz::accepted([&] {
-            QCborStreamReader reader(payload.data(), payload.size());
-            v = readWireValue(reader, kind, payload.size());
+            CborCursor cursor(payload);
+            v = readWireValue(cursor, kind);
         }))
         return;
     fuzz::mustSucceed("a decoded value does not survive encoding", [&] {
@@ -78,10 +78,9 @@ void value(WireKind kind, QByteArrayView payload)
             QCborStreamWriter w(&once);
             writeWireValue(w, kind, v);
         }
-        QCborStreamReader reader(once);
-        const WireValue again = readWireValue(reader, kind, once.size());
-        fuzz::check(reader.lastError() == QCborError::NoError && reader.currentOffset() == once.size(),
-                    "a value leaves bytes unread");
+        CborCursor cursor(once);
+        const WireValue again = readWireValue(cursor, kind);
+        fuzz::check(cursor.offset() == once.size(), "a value leaves bytes unread");
         QByteArray twice;
         {
             QCborStreamWriter w(&twice);

@@ -5,9 +5,9 @@
 
 #include "fuzzsupport.h"
 
+#include "cborcursor.h"
 #include "wirevalue.h"
 
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 namespace {
@@ -22,8 +22,8 @@ QByteArray encode(const DataTable &table, bool indefiniteRows)
 
 DataTable decode(QByteArrayView bytes)
 {
-    QCborStreamReader reader(bytes.data(), bytes.size());
-    return readTable(reader, bytes.size());
+    CborCursor cursor(bytes);
+    return readTable(cursor);
 }
 
 // What a view does with each cell.

@@ -208,12 +208,16 @@ quint32 DataTable::storeBytes(Column &c, QByteArrayView bytes)
     const size_t at = c.pool.size();
     if (at + size + 5 > std::numeric_limits<quint32>::max())
         throw ConversionError(QStringLiteral("Column %1 holds more text than a table can keep").arg(c.def.name));
+    // The length as a varint, then the bytes; two appends rather than one per length byte.
+    char length[5];
+    int used = 0;
     quint32 n = quint32(size);
     do {
-        quint8 b = n & 0x7f;
+        const quint8 b = n & 0x7f;
         n >>= 7;
-        c.pool.push_back(char(n ? (b | 0x80) : b));
+        length[used++] = char(n ? (b | 0x80) : b);
     } while (n);
+    c.pool.insert(c.pool.end(), length, length + used);
     c.pool.insert(c.pool.end(), bytes.data(), bytes.data() + size);
     return quint32(at);
 }

@@ -1,30 +1,32 @@
 #include "rpcmessage.h"
 
+#include "cborcursor.h"
 #include "errors.h"
 
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 namespace rpc {
 namespace {
 
-QCborStreamReader readerFor(QByteArrayView payload)
+void enterMap(CborCursor &cursor)
 {
-    return QCborStreamReader(payload.data(), payload.size());
-}
-
-void enterMap(QCborStreamReader &reader)
-{
-    if (!reader.isMap() || !reader.enterContainer())
+    if (cursor.kind() != CborCursor::Kind::Map)
         protocolFail(QStringLiteral("a message must be a map"));
+    cursor.enter();
 }
 
-void leaveMap(QCborStreamReader &reader, QByteArrayView payload)
+void leaveMap(CborCursor &cursor)
 {
-    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer())
-        protocolFail(QStringLiteral("unreadable message"));
-    if (reader.currentOffset() != payload.size())
+    cursor.leave();
+    if (cursor.offset() != cursor.size())
         protocolFail(QStringLiteral("trailing bytes after the message"));
+}
+
+void enterArray(CborCursor &cursor, const QString &what)
+{
+    if (cursor.kind() != CborCursor::Kind::Array)
+        protocolFail(what);
+    cursor.enter();
 }
 
 } // namespace
@@ -44,23 +46,23 @@ QByteArray encodeHello()
 
 void checkHello(QByteArrayView payload)
 {
-    QCborStreamReader reader = readerFor(payload);
-    enterMap(reader);
+    CborCursor cursor(payload);
+    enterMap(cursor);
     QString hello, error;
     qint64 version = -1;
-    while (reader.hasNext()) {
-        const QString key = readText(reader, payload.size());
+    while (cursor.hasNext()) {
+        const QString key = readText(cursor);
         if (key == u"hello") {
-            hello = readText(reader, payload.size());
+            hello = readText(cursor);
         } else if (key == u"error") {
-            error = readText(reader, payload.size());
-        } else if (key == u"version" && reader.isInteger()) {
-            version = std::get<qint64>(readWireValue(reader, WireKind::Int64, payload.size()));
+            error = readText(cursor);
+        } else if (key == u"version" && cursor.isInteger()) {
+            version = cursor.readInteger();
         } else {
-            skipValue(reader);
+            skipValue(cursor);
         }
     }
-    leaveMap(reader, payload);
+    leaveMap(cursor);
     if (!error.isEmpty())
         throw RemoteError(error);
     if (hello != u"trelvan-rpc")
@@ -96,14 +98,14 @@ QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &pa
 
 Call decodeCall(QByteArrayView payload)
 {
-    QCborStreamReader reader = readerFor(payload);
-    enterMap(reader);
+    CborCursor cursor(payload);
+    enterMap(cursor);
     Call call;
     bool haveParams = false;
-    while (reader.hasNext()) {
-        const QString key = readText(reader, payload.size());
+    while (cursor.hasNext()) {
+        const QString key = readText(cursor);
         if (key == u"call" && !call.method && call.name.isEmpty()) {
-            call.name = readText(reader, payload.size());
+            call.name = readText(cursor);
             if (!call.name.startsWith(u"TServerMethods1."))
                 protocolFail(QStringLiteral("a call names TServerMethods1.<Method>"));
             call.name = call.name.mid(16);
@@ -112,32 +114,30 @@ Call decodeCall(QByteArrayView payload)
             if (call.name.isEmpty())
                 protocolFail(QStringLiteral("\"call\" must come before \"params\""));
             if (!call.method) { // unknown method: read nothing, the server answers an error
-                skipValue(reader);
+                skipValue(cursor);
                 haveParams = true;
                 continue;
             }
-            if (!reader.isArray() || !reader.enterContainer())
-                protocolFail(QStringLiteral("params must be an array"));
+            enterArray(cursor, QStringLiteral("params must be an array"));
             for (const ParamInfo &p : call.method->params) {
-                if (!reader.hasNext())
+                if (!cursor.hasNext())
                     protocolFail(QStringLiteral("%1 takes %2 parameters")
                                      .arg(call.name)
                                      .arg(call.method->params.size()));
                 call.params.push_back(
-                    readWireValue(reader, p.out ? WireKind::Void : p.kind, payload.size()));
+                    readWireValue(cursor, p.out ? WireKind::Void : p.kind));
             }
-            if (reader.hasNext())
+            if (cursor.hasNext())
                 protocolFail(QStringLiteral("%1 takes %2 parameters")
                                  .arg(call.name)
                                  .arg(call.method->params.size()));
-            if (!reader.leaveContainer())
-                protocolFail(QStringLiteral("unreadable params"));
+            cursor.leave();
             haveParams = true;
         } else {
-            skipValue(reader);
+            skipValue(cursor);
         }
     }
-    leaveMap(reader, payload);
+    leaveMap(cursor);
     if (call.name.isEmpty() || !haveParams)
         protocolFail(QStringLiteral("a call needs \"call\" and \"params\""));
     return call;
@@ -179,45 +179,43 @@ QByteArray encodeError(const QString &text)
 
 std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload)
 {
-    QCborStreamReader reader = readerFor(payload);
-    enterMap(reader);
+    CborCursor cursor(payload);
+    enterMap(cursor);
     std::vector<WireValue> values;
     bool haveParams = false;
     QString error;
     bool haveError = false;
     const size_t n = method.params.size();
-    while (reader.hasNext()) {
-        const QString key = readText(reader, payload.size());
+    while (cursor.hasNext()) {
+        const QString key = readText(cursor);
         if (key == u"error" && !haveError) {
-            error = readText(reader, payload.size());
+            error = readText(cursor);
             haveError = true;
         } else if (key == u"params" && !haveParams) {
-            if (!reader.isArray() || !reader.enterContainer())
-                protocolFail(QStringLiteral("params must be an array"));
+            enterArray(cursor, QStringLiteral("params must be an array"));
             values.reserve(n + 1);
             for (size_t i = 0; i < n; ++i) {
-                if (!reader.hasNext())
+                if (!cursor.hasNext())
                     protocolFail(QStringLiteral("the reply has too few values"));
                 const ParamInfo &p = method.params[i];
-                values.push_back(readWireValue(reader, p.out ? p.kind : WireKind::Void, payload.size()));
+                values.push_back(readWireValue(cursor, p.out ? p.kind : WireKind::Void));
             }
             if (method.hasResult()) {
-                if (!reader.hasNext())
+                if (!cursor.hasNext())
                     protocolFail(QStringLiteral("the reply has no result"));
-                values.push_back(readWireValue(reader, method.result, payload.size()));
+                values.push_back(readWireValue(cursor, method.result));
             } else {
                 values.emplace_back();
             }
-            if (reader.hasNext())
+            if (cursor.hasNext())
                 protocolFail(QStringLiteral("the reply has too many values"));
-            if (!reader.leaveContainer())
-                protocolFail(QStringLiteral("unreadable params"));
+            cursor.leave();
             haveParams = true;
         } else {
-            skipValue(reader);
+            skipValue(cursor);
         }
     }
-    leaveMap(reader, payload);
+    leaveMap(cursor);
     if (haveError)
         throw RemoteError(error);
     if (!haveParams)

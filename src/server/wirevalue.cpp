@@ -1,8 +1,9 @@
 #include "wirevalue.h"
 
+#include "cborcursor.h"
 #include "errors.h"
+#include "tablerows.h"
 
-#include <QCborStreamReader>
 #include <QCborStreamWriter>
 
 #include <limits>
@@ -20,112 +21,12 @@ void expect(bool ok, const char *what)
         protocolFail(QString::fromLatin1(what));
 }
 
-void checkReader(QCborStreamReader &reader)
+qint64 readInt32(CborCursor &cursor)
 {
-    if (reader.lastError() != QCborError::NoError)
-        protocolFail(QStringLiteral("malformed CBOR: ") + reader.lastError().toString());
-}
-
-// Appends the UTF-8 (or raw) bytes of the current string item to out and advances.
-void readStringBytes(QCborStreamReader &reader, QByteArray &out, qsizetype limit)
-{
-    out.clear();
-    QCborStreamReader::StringResult<qsizetype> r;
-    do {
-        const qsizetype chunk = qMax<qsizetype>(0, reader.currentStringChunkSize());
-        if (chunk > limit - out.size())
-            protocolFail(QStringLiteral("a string is longer than its message"));
-        const qsizetype at = out.size();
-        out.resize(at + chunk);
-        r = reader.readStringChunk(out.data() + at, chunk);
-        out.resize(at + (r.status == QCborStreamReader::Ok ? r.data : 0));
-    } while (r.status == QCborStreamReader::Ok);
-    if (r.status == QCborStreamReader::Error) {
-        checkReader(reader);
-        protocolFail(QStringLiteral("malformed string"));
-    }
-}
-
-qint64 readInteger(QCborStreamReader &reader)
-{
-    qint64 value = 0;
-    if (reader.isUnsignedInteger()) {
-        const quint64 u = quint64(reader.toUnsignedInteger());
-        expect(u <= quint64(std::numeric_limits<qint64>::max()), "integer out of range");
-        value = qint64(u);
-    } else if (reader.isNegativeInteger()) {
-        const quint64 n = quint64(reader.toNegativeInteger());
-        expect(n != 0 && n - 1 <= quint64(std::numeric_limits<qint64>::max()),
-               "integer out of range");
-        value = -qint64(n - 1) - 1;
-    } else {
-        protocolFail(QStringLiteral("integer expected"));
-    }
-    reader.next();
-    checkReader(reader);
-    return value;
-}
-
-bool readDouble(QCborStreamReader &reader, double &value)
-{
-    if (reader.isDouble())
-        value = reader.toDouble();
-    else if (reader.isFloat())
-        value = double(reader.toFloat());
-    else if (reader.isFloat16())
-        value = double(reader.toFloat16());
-    else if (reader.isInteger()) {
-        value = double(readInteger(reader));
-        return true;
-    } else
-        return false;
-    reader.next();
-    checkReader(reader);
-    return true;
-}
-
-qint64 readInt32(QCborStreamReader &reader)
-{
-    const qint64 v = readInteger(reader);
+    const qint64 v = cursor.readInteger();
     expect(v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(),
            "Integer out of 32-bit range");
     return v;
-}
-
-void readCell(QCborStreamReader &reader, DataTable &table, FieldType type, qsizetype limit,
-              QByteArray &scratch)
-{
-    if (reader.isNull() || reader.isUndefined()) {
-        table.appendNull();
-        reader.next();
-        return;
-    }
-    switch (type) {
-    case FieldType::Integer: table.appendInt(readInt32(reader)); return;
-    case FieldType::LargeInt: table.appendInt(readInteger(reader)); return;
-    case FieldType::Boolean:
-        expect(reader.isBool(), "a boolean cell expected");
-        table.appendInt(reader.toBool() ? 1 : 0);
-        reader.next();
-        return;
-    case FieldType::String:
-    case FieldType::Memo:
-        expect(reader.isString(), "a text cell expected");
-        readStringBytes(reader, scratch, limit);
-        table.appendText(QByteArrayView(scratch));
-        return;
-    case FieldType::Blob:
-        expect(reader.isByteArray(), "a blob cell expected");
-        readStringBytes(reader, scratch, limit);
-        table.appendBytes(QByteArrayView(scratch));
-        return;
-    default: {
-        double d = 0;
-        expect(readDouble(reader, d), "a number cell expected");
-        table.appendDouble(d);
-        return;
-    }
-    }
 }
 } // namespace
 
@@ -149,19 +50,17 @@ bool isNull(const WireValue &value)
     return std::holds_alternative<std::monostate>(value);
 }
 
-QString readText(QCborStreamReader &reader, qsizetype limit)
+QString readText(CborCursor &cursor)
 {
-    expect(reader.isString(), "text expected");
-    QByteArray bytes;
-    readStringBytes(reader, bytes, limit);
-    return QString::fromUtf8(bytes);
+    expect(cursor.kind() == CborCursor::Kind::Text, "text expected");
+    QByteArray scratch;
+    return QString::fromUtf8(cursor.readString(true, scratch));
 }
 
-void skipValue(QCborStreamReader &reader)
+void skipValue(CborCursor &cursor)
 {
     // Bounded nesting: an unknown member is skipped, a hostile one is refused.
-    if (!reader.next(32))
-        protocolFail(QStringLiteral("unreadable or too deeply nested value"));
+    cursor.skip(32);
 }
 
 void writeTable(QCborStreamWriter &writer, const DataTable &table, bool indefiniteRows)
@@ -214,77 +113,50 @@ void writeTable(QCborStreamWriter &writer, const DataTable &table, bool indefini
     writer.endMap();
 }
 
-DataTable readTable(QCborStreamReader &reader, qsizetype limit)
+DataTable readTable(CborCursor &cursor)
 {
-    expect(reader.isMap(), "a table must be a map");
-    expect(reader.enterContainer(), "unreadable table");
+    using Kind = CborCursor::Kind;
+    expect(cursor.kind() == Kind::Map, "a table must be a map");
+    cursor.enter();
     DataTable table;
     bool haveColumns = false, haveRows = false;
-    QByteArray scratch;
-    while (reader.hasNext()) {
-        const QString key = readText(reader, limit);
+    while (cursor.hasNext()) {
+        const QString key = readText(cursor);
         if (key == u"columns") {
             expect(!haveColumns, "columns given twice");
-            expect(reader.isArray() && reader.enterContainer(), "columns must be an array");
+            expect(cursor.kind() == Kind::Array, "columns must be an array");
+            cursor.enter();
             QList<ColumnDef> defs;
-            while (reader.hasNext()) {
+            while (cursor.hasNext()) {
                 expect(defs.size() < maxColumns, "too many columns");
-                expect(reader.isArray() && reader.enterContainer(), "a column must be an array");
+                expect(cursor.kind() == Kind::Array, "a column must be an array");
+                cursor.enter();
                 ColumnDef def;
-                expect(reader.hasNext(), "a column needs a name");
-                def.name = readText(reader, limit);
-                expect(reader.hasNext(), "a column needs a type");
-                const auto type = fieldTypeFromName(readText(reader, limit));
+                expect(cursor.hasNext(), "a column needs a name");
+                def.name = readText(cursor);
+                expect(cursor.hasNext(), "a column needs a type");
+                const auto type = fieldTypeFromName(readText(cursor));
                 expect(type.has_value(), "unknown column type");
                 def.type = *type;
-                expect(reader.hasNext(), "a column needs a size");
-                def.size = int(readInt32(reader));
-                expect(!reader.hasNext(), "a column has three members");
-                expect(reader.leaveContainer(), "unreadable column");
+                expect(cursor.hasNext(), "a column needs a size");
+                def.size = int(readInt32(cursor));
+                expect(!cursor.hasNext(), "a column has three members");
+                cursor.leave();
                 defs.append(def);
             }
-            expect(reader.leaveContainer(), "unreadable columns");
+            cursor.leave();
             table = DataTable(defs);
             haveColumns = true;
         } else if (key == u"rows") {
             expect(haveColumns, "columns must come before rows");
             expect(!haveRows, "rows given twice");
-            expect(reader.isArray(), "rows must be an array");
-            const int columns = table.columnCount();
-            if (reader.isLengthKnown()) {
-                // A row takes a byte per cell and one for its head at the least; the count
-                // is checked against that before reserving columns * count cells.
-                expect(reader.length() <= quint64(limit) / quint64(columns + 1),
-                       "more rows than the message can hold");
-                table.reserve(int(reader.length()));
-            }
-            expect(reader.enterContainer(), "unreadable rows");
-            std::vector<FieldType> types;
-            for (int c = 0; c < columns; ++c)
-                types.push_back(table.columnDef(c).type);
-            while (reader.hasNext()) {
-                expect(reader.isArray(), "a row must be an array");
-                expect(!reader.isLengthKnown() || reader.length() == quint64(columns),
-                       "a table row of the wrong length");
-                expect(reader.enterContainer(), "unreadable row");
-                for (int c = 0; c < columns; ++c) {
-                    expect(reader.hasNext(), "a table row of the wrong length");
-                    readCell(reader, table, types[size_t(c)], limit, scratch);
-                }
-                expect(!reader.hasNext(), "a table row of the wrong length");
-                expect(reader.leaveContainer(), "unreadable row");
-                table.endRow();
-                expect(table.rowCount() < std::numeric_limits<int>::max(), "too many rows");
-            }
-            checkReader(reader);
-            expect(reader.leaveContainer(), "unreadable rows");
+            readTableRows(cursor, table);
             haveRows = true;
         } else {
-            skipValue(reader);
+            skipValue(cursor);
         }
     }
-    checkReader(reader);
-    expect(reader.leaveContainer(), "unreadable table");
+    cursor.leave();
     expect(haveColumns && haveRows, "a table needs columns and rows");
     table.squeeze();
     return table;
@@ -350,48 +222,40 @@ void writeWireValue(QCborStreamWriter &writer, WireKind kind, const WireValue &v
     }
 }
 
-WireValue readWireValue(QCborStreamReader &reader, WireKind kind, qsizetype limit)
+WireValue readWireValue(CborCursor &cursor, WireKind kind)
 {
-    checkReader(reader);
-    if (reader.isNull() || reader.isUndefined()) {
+    using Kind = CborCursor::Kind;
+    if (cursor.isNull()) {
         switch (kind) {
         case WireKind::Void:
         case WireKind::Record:
         case WireKind::Callback:
         case WireKind::JsonValue:
-        case WireKind::JsonArray:
-            reader.next();
-            return {};
+        case WireKind::JsonArray: cursor.skip(); return {};
         default:
             protocolFail(QStringLiteral("null where a %1 was expected").arg(wireKindName(kind)));
         }
     }
     switch (kind) {
-    case WireKind::Integer: return readInt32(reader);
-    case WireKind::Int64: return readInteger(reader);
+    case WireKind::Integer: return readInt32(cursor);
+    case WireKind::Int64: return cursor.readInteger();
     case WireKind::Double: {
         double d = 0;
-        expect(readDouble(reader, d), "a Double expected");
+        expect(cursor.readNumber(d), "a Double expected");
         return d;
     }
-    case WireKind::Boolean: {
-        expect(reader.isBool(), "a Boolean expected");
-        const bool b = reader.toBool();
-        reader.next();
-        return b;
-    }
+    case WireKind::Boolean: return cursor.readBool();
     case WireKind::String:
     case WireKind::Record:
     case WireKind::JsonValue:
-    case WireKind::JsonArray: return readText(reader, limit);
+    case WireKind::JsonArray: return readText(cursor);
     case WireKind::Stream: {
-        expect(reader.isByteArray(), "a stream expected");
-        QByteArray bytes;
-        readStringBytes(reader, bytes, limit);
-        return bytes;
+        expect(cursor.kind() == Kind::Bytes, "a stream expected");
+        QByteArray scratch;
+        return cursor.readString(false, scratch).toByteArray();
     }
     case WireKind::ResultSet:
-    case WireKind::DataPacket: return readTable(reader, limit);
+    case WireKind::DataPacket: return readTable(cursor);
     case WireKind::Void:
     case WireKind::Callback: break;
     }

@@ -10,7 +10,7 @@
 
 #include <variant>
 
-class QCborStreamReader;
+class CborCursor;
 class QCborStreamWriter;
 
 enum class WireKind : quint8 {
@@ -42,12 +42,12 @@ bool isNull(const WireValue &value);
 void writeWireValue(QCborStreamWriter &writer, WireKind kind, const WireValue &value);
 void writeTable(QCborStreamWriter &writer, const DataTable &table, bool indefiniteRows);
 
-// Reads the reader's current item as kind and advances past it; throws ProtocolError for
-// anything that does not fit. limit bounds any single string or byte string.
-WireValue readWireValue(QCborStreamReader &reader, WireKind kind, qsizetype limit);
-DataTable readTable(QCborStreamReader &reader, qsizetype limit);
+// Reads the cursor's current item as kind and advances past it; throws ProtocolError for
+// anything that does not fit.
+WireValue readWireValue(CborCursor &cursor, WireKind kind);
+DataTable readTable(CborCursor &cursor);
 
 // Small helpers for the message maps.
-QString readText(QCborStreamReader &reader, qsizetype limit);
-void skipValue(QCborStreamReader &reader);
+QString readText(CborCursor &cursor);
+void skipValue(CborCursor &cursor);
 [[noreturn]] void protocolFail(const QString &why);
