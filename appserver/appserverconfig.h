@@ -10,4 +10,5 @@ struct AppServerConfig
     quint16 webPort = 8080;
     QString databasePath;
     int clientVersion = 8; // the client version the server requires
+    int notifyAnswerMs = 10000; // how long a notification channel has to answer
 };

@@ -130,7 +130,10 @@ QString prepare(const QString &path, const DemoOptions &demo)
     }
 }
 
-QString registerComputer(const QString &path, const QString &computerId, const QString &userName)
+namespace {
+
+QString insertComputer(const QString &path, const QString &computerId, const QString &userName,
+                       bool replace, bool *added)
 {
     try {
         QSqlDatabase db = forThisThread(path);
@@ -143,14 +146,32 @@ QString registerComputer(const QString &path, const QString &computerId, const Q
         if (computerId.trimmed().isEmpty())
             return QStringLiteral("An empty computer ID cannot be registered");
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO bilgisayarlar (bilgisayarid, kullanici) VALUES (?, ?)"));
+        q.prepare(replace ? QStringLiteral("INSERT OR REPLACE INTO bilgisayarlar (bilgisayarid, "
+                                           "kullanici) VALUES (?, ?)")
+                          : QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, "
+                                           "kullanici) VALUES (?, ?)"));
         q.addBindValue(computerId);
         q.addBindValue(user.value(0));
         exec(q);
+        if (added)
+            *added = q.numRowsAffected() > 0;
         return {};
     } catch (const TrelvanError &e) {
         return e.message();
     }
+}
+
+} // namespace
+
+QString registerComputer(const QString &path, const QString &computerId, const QString &userName)
+{
+    return insertComputer(path, computerId, userName, true, nullptr);
+}
+
+QString registerComputerIfNew(const QString &path, const QString &computerId,
+                              const QString &userName, bool *added)
+{
+    return insertComputer(path, computerId, userName, false, added);
 }
 
 QString describeLogins(const QString &path)

@@ -20,6 +20,9 @@ QString prepare(const QString &path, const DemoOptions &demo);
 // Registers computerId for the user named userName (replacing an earlier registration).
 // Returns an error text, empty on success.
 QString registerComputer(const QString &path, const QString &computerId, const QString &userName);
+// The same, but an ID registered already (to anyone) is kept; *added tells which happened.
+QString registerComputerIfNew(const QString &path, const QString &computerId,
+                              const QString &userName, bool *added);
 
 // The demo logins for the start-up banner: user, password, type, registered computer IDs.
 QString describeLogins(const QString &path);

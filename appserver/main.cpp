@@ -3,7 +3,9 @@
 #include "calldispatcher.h"
 #include "database.h"
 #include "demodata.h"
+#include "notifycommand.h"
 #include "rpcserver.h"
+#include "thismachine.h"
 #include "webserver.h"
 
 #include <QCommandLineParser>
@@ -12,9 +14,14 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "notify") == 0) {
+        QCoreApplication app(argc, argv);
+        return runNotifyCommand(app.arguments());
+    }
     // Pictures and PDF documents are drawn without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -34,17 +41,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt, setupFileOpt});
+    const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
+    parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
     AppServerConfig config;
     config.listenAddress = parser.value(listenOpt);
-    bool ok1 = false, ok2 = false, ok3 = false;
+    bool ok1 = false, ok2 = false, ok3 = false, ok6 = false;
     const uint port = parser.value(portOpt).toUInt(&ok1);
     const uint webPort = parser.value(webPortOpt).toUInt(&ok2);
     config.clientVersion = parser.value(versionOpt).toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || port > 65535 || webPort > 65535) {
-        std::fprintf(stderr, "trelvan-appserver: --port, --web-port and --client-version take numbers\n");
+    config.notifyAnswerMs = parser.value(notifyAnswerOpt).toInt(&ok6);
+    if (!ok1 || !ok2 || !ok3 || !ok6 || port > 65535 || webPort > 65535 || config.notifyAnswerMs <= 0) {
+        std::fprintf(stderr, "trelvan-appserver: --port, --web-port, --client-version and --notify-answer-ms take numbers\n");
         return 64;
     }
     config.port = quint16(port);
@@ -68,6 +78,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
         return 1;
     }
+    // Before the explicit registrations, which may give this machine to another user.
+    const QString thisMachine = registerThisMachine(config.databasePath, QStringLiteral("BAYI"));
     for (const QString &entry : parser.values(registerOpt)) {
         const qsizetype eq = entry.indexOf(u'=');
         const QString error = eq > 0 ? database::registerComputer(config.databasePath, entry.left(eq), entry.mid(eq + 1))
@@ -97,6 +109,7 @@ int main(int argc, char *argv[])
     std::printf("trelvan-appserver listening on %s port %u (database %s)\n",
                 qPrintable(config.listenAddress), unsigned(server.serverPort()),
                 qPrintable(config.databasePath));
+    std::printf("%s", qPrintable(thisMachine));
     std::printf("%s", qPrintable(database::describeLogins(config.databasePath)));
     std::fflush(stdout);
     return app.exec();

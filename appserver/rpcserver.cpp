@@ -1,9 +1,12 @@
 #include "rpcserver.h"
 
+#include "adminrequest.h"
 #include "calldispatcher.h"
+#include "channelmessage.h"
 #include "database.h"
 #include "errors.h"
 #include "frame.h"
+#include "notifications.h"
 #include "rpcmessage.h"
 
 #include <QCborValue>
@@ -64,10 +67,22 @@ QByteArray answer(const AppServerConfig &config, const QByteArray &payload, cons
                                 QString::fromLocal8Bit(e.what()));
     }
 }
+// A registration that lacks a member is answered with the reason; the connection closes.
+channel::Registration decodeRegistration(QTcpSocket &socket, const QByteArray &payload)
+{
+    try {
+        return channel::decodeRegistration(payload);
+    } catch (const ProtocolError &e) {
+        frame::write(socket, rpc::encodeError(e.message()), writeLimitMs);
+        throw;
+    }
+}
+
 } // namespace
 
 RpcServer::RpcServer(AppServerConfig config, QObject *parent)
-    : QTcpServer(parent), m_config(std::move(config))
+    : QTcpServer(parent), m_config(std::move(config)),
+      m_hub(std::make_shared<NotificationHub>(m_config.notifyAnswerMs))
 {
 }
 
@@ -90,12 +105,14 @@ bool RpcServer::start(QString *error)
 
 void RpcServer::incomingConnection(qintptr socketDescriptor)
 {
-    QThread *thread = QThread::create(serveConnection, socketDescriptor, m_config);
+    QThread *thread = QThread::create([socketDescriptor, config = m_config, hub = m_hub] {
+        serveConnection(socketDescriptor, config, *hub);
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
 
-void serveConnection(qintptr socketDescriptor, const AppServerConfig &config)
+void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub)
 {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor))
@@ -111,12 +128,27 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config)
             throw;
         }
         frame::write(socket, rpc::encodeHello(), writeLimitMs);
-        for (;;) {
+        for (bool first = true;; first = false) {
             const QByteArray payload = frame::read(socket, idleLimitMs);
+            if (channel::isRegistration(payload)) {
+                // A channel is its own connection; one that made calls stays a call connection.
+                if (!first) {
+                    frame::write(
+                        socket,
+                        rpc::encodeError(QStringLiteral(
+                            "A notification channel registers on a connection of its own")),
+                        writeLimitMs);
+                    continue;
+                }
+                hub.serveChannel(socket, decodeRegistration(socket, payload), who);
+                break;
+            }
             QElapsedTimer timer;
             timer.start();
             QString name, outcome;
-            const QByteArray reply = answer(config, payload, peer, name, outcome);
+            const QByteArray reply = admin::isRequest(payload)
+                                         ? admin::answer(payload, peer, hub, name, outcome)
+                                         : answer(config, payload, peer, name, outcome);
             frame::write(socket, reply, writeLimitMs);
             qInfo().noquote() << QStringLiteral("%1 %2 %3 ms %4")
                                      .arg(who, name)

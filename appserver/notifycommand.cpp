@@ -1,0 +1,64 @@
+#include "notifycommand.h"
+
+#include "adminrequest.h"
+#include "errors.h"
+#include "tsqlconnection.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int runNotifyCommand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Asks a running trelvan-appserver to notify every registered client."));
+    const QCommandLineOption helpOpt(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                     QStringLiteral("Show this help."));
+    const QCommandLineOption hostOpt(QStringLiteral("host"),
+                                     QStringLiteral("Server address (default 127.0.0.1)."),
+                                     QStringLiteral("H"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+                                     QStringLiteral("Remote method port (default 9090)."),
+                                     QStringLiteral("N"), QStringLiteral("9090"));
+    const QCommandLineOption messageOpt(
+        QStringLiteral("message"),
+        QStringLiteral("Text the notification carries (default \"refresh\")."),
+        QStringLiteral("TEXT"), QStringLiteral("refresh"));
+    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt});
+    QStringList args = arguments;
+    args.removeAt(1); // "notify"
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(parser.errorText()));
+        return 64;
+    }
+    if (parser.isSet(helpOpt)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    bool ok = false;
+    const uint port = parser.value(portOpt).toUInt(&ok);
+    if (!ok || port == 0 || port > 65535 || !parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr,
+                     "trelvan-appserver notify: --port takes a port number; no other arguments\n");
+        return 64;
+    }
+
+    TSQLConnection connection;
+    connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
+    connection.SetParam(QStringLiteral("Port"), QString::number(port));
+    try {
+        connection.Open();
+        const admin::NotifyResult result = admin::decodeNotifyReply(
+            connection.Exchange(admin::encodeNotify(parser.value(messageOpt))));
+        std::printf("notified %d of %d registered clients\n", result.notified, result.channels);
+        return 0;
+    } catch (const ConnectionError &e) {
+        std::fprintf(stderr, "trelvan-appserver notify: cannot reach the server: %s\n",
+                     qPrintable(e.message()));
+        return 2;
+    } catch (const TrelvanError &e) {
+        std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
