@@ -1,0 +1,46 @@
+// trelvan: the desktop ordering client.
+
+#include "carisecimiac.h"
+#include "mesajgoster.h"
+#include "resimbicimleri.h"
+#include "tema.h"
+#include "tform1.h"
+#include "tformistekyeni.h"
+#include "yapilandirma.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    WebMotoruHazirla();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("trelvan"));
+
+    Yapilandirma config;
+    QString error;
+    bool help = false;
+    if (!config.parse(QApplication::arguments(), &error, &help)) {
+        std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error),
+                     qPrintable(Yapilandirma::helpText()));
+        return 64;
+    }
+    if (help) {
+        std::printf("%s", qPrintable(Yapilandirma::helpText()));
+        return 0;
+    }
+
+    if (const QString themeError = SapphireKamriUygula(app); !themeError.isEmpty())
+        MesajGoster(themeError, mtError, {mbOK}, 0, mbOK);
+    const GifBicimKaydi gif;
+
+    TForm1 form(config);
+    form.cariSecimi = [&form](QWidget *parent) {
+        return CariSecimiAc(parent, form.bagc(), form.sbilgi());
+    };
+    if (!form.FormCreate())
+        return 0;
+    form.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,187 @@
+#include "tdosyaindir.h"
+
+#include "folders.h"
+#include "mesajgoster.h"
+#include "platform.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray inflated(const QByteArray &data, bool gzip, bool *ok)
+{
+    z_stream s{};
+    *ok = inflateInit2(&s, gzip ? 16 + MAX_WBITS : MAX_WBITS) == Z_OK;
+    if (!*ok)
+        return {};
+    QByteArray out;
+    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    s.avail_in = uInt(data.size());
+    char buffer[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        s.next_out = reinterpret_cast<Bytef *>(buffer);
+        s.avail_out = sizeof buffer;
+        rc = inflate(&s, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - s.avail_out));
+        if (rc == Z_BUF_ERROR && s.avail_in == 0)
+            break;
+    }
+    inflateEnd(&s);
+    *ok = rc == Z_STREAM_END;
+    return out;
+}
+
+} // namespace
+
+Tdosyaindir::Tdosyaindir(QWidget *owner, int requiredVersion, const QUrl &address, int ownVersion)
+    : QDialog(owner, Qt::Tool), m_address(address)
+{
+    setWindowTitle(QStringLiteral("Dosya İndir"));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    sLabel1 = new QLabel(this);
+    sLabel1->setAlignment(Qt::AlignCenter);
+    sLabel1->setWordWrap(true);
+    sLabel1->setText(
+        QStringLiteral("Trelvan Otomotiv B2B Programı Programının\nYeni versiyonu indirilecektir\n"
+                       "Lütfen Bekleyiniz...!\nVersion: %1-%2")
+            .arg(requiredVersion)
+            .arg(ownVersion));
+    bilgi = new QLabel(this);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sLabel1, 1);
+    layout->addWidget(bilgi);
+    layout->addWidget(ProgressBar1);
+    resize(420, 220);
+}
+
+QString Tdosyaindir::noticeText() const
+{
+    return sLabel1->text();
+}
+
+QString Tdosyaindir::progressText() const
+{
+    return bilgi->text();
+}
+
+int Tdosyaindir::progressMaximum() const
+{
+    return ProgressBar1->maximum();
+}
+
+int Tdosyaindir::progressValue() const
+{
+    return ProgressBar1->value();
+}
+
+QString Tdosyaindir::targetFile() const
+{
+    return YerelVeriKlasoru() + QStringLiteral("/TrelvanOtoSetup.exe");
+}
+
+QString Tdosyaindir::progressTextFor(qint64 read, qint64 total)
+{
+    const QLocale locale;
+    const double percent = double(read) / double(total) * 100;
+    return QStringLiteral("Bilgi: %") + locale.toString(percent, 'f', 2) +
+           QStringLiteral("  İndirilen: ") + locale.toString(double(read) / 1024 / 1024, 'f', 2) +
+           u'/' + locale.toString(double(total) / 1024 / 1024, 'f', 2) + QStringLiteral(" Mb");
+}
+
+void Tdosyaindir::ilerleme(qint64 read, qint64 total)
+{
+    if (total <= 0)
+        return;
+    bilgi->setText(progressTextFor(read, total));
+    // The bar counts in kilobytes so that files over 2 GB still fit an int.
+    const bool large = total > INT_MAX;
+    ProgressBar1->setMaximum(int(large ? total / 1024 : total));
+    ProgressBar1->setValue(int(large ? read / 1024 : read));
+}
+
+bool Tdosyaindir::event(QEvent *e)
+{
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate && !basladi)
+        QMetaObject::invokeMethod(this, &Tdosyaindir::indir, Qt::QueuedConnection);
+    return handled;
+}
+
+void Tdosyaindir::indir()
+{
+    if (basladi)
+        return; // a second activation never starts a second download
+    basladi = true;
+    const QString file = targetFile();
+    if (QFile::exists(file))
+        QFile::remove(file);
+
+    QNetworkAccessManager network;
+    QNetworkRequest request(m_address);
+    request.setTransferTimeout(60000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setRawHeader(
+        "Accept",
+        "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,*/*;q=0.8");
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
+    request.setRawHeader("Accept-Language", "en-US,tr-TR;q=0.8,tr;q=0.6,en;q=0.4");
+    request.setRawHeader(
+        "User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
+                      "Gecko) Chrome/60.0.3112.32 Safari/537.36");
+
+    // Synchronous for the caller, while the window keeps processing its events.
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::downloadProgress, this, &Tdosyaindir::ilerleme);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    QString error;
+    QByteArray body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
+    else if (status >= 400)
+        error = QStringLiteral("HTTP %1 %2")
+                    .arg(status)
+                    .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    if (error.isEmpty()) {
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (encoding == "gzip" || encoding == "deflate") {
+            bool ok = false;
+            body = inflated(body, encoding == "gzip", &ok);
+            if (!ok)
+                error = QStringLiteral("Sıkıştırılmış dosya açılamadı");
+        }
+    }
+    reply->deleteLater();
+    if (error.isEmpty()) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.flush())
+            error = out.errorString();
+    }
+    if (!error.isEmpty()) {
+        QFile::remove(file);
+        MesajGoster(QStringLiteral("Hata Oluştu !\nHata: ") + error, mtError, {mbOK}, 0, mbOK);
+        Platform::instance().exitProcess(0);
+        return;
+    }
+    Platform::instance().startProgram(file, {QStringLiteral("/silent")});
+    Platform::instance().exitProcess(0);
+}

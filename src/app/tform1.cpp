@@ -1,0 +1,382 @@
+#include "tform1.h"
+
+#include "async.h"
+#include "buyukharf.h"
+#include "durumikonlari.h"
+#include "kayanserit.h"
+#include "makinebilgisi.h"
+#include "mesajgoster.h"
+#include "platform.h"
+#include "sekmekontrol.h"
+#include "tdosyaindir.h"
+#include "tformistekyeni.h"
+#include "tgifresim.h"
+#include "tgirisform.h"
+#include "tsqlconnection.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString baslik = QStringLiteral("Trelvan Otomotiv B2B Programı");
+
+struct SekmeTanimi
+{
+    const char16_t *caption;
+    const char *icon;
+};
+constexpr SekmeTanimi sekmeler[] = {
+    {u"Stok Listesi", "stok"},  {u"Sepet", "sepet"},       {u"Önceki Siparişler", "onceki"},
+    {u"Cari Ekstre", "ekstre"}, {u"Yeni Stoklar", "yeni"}, {u"Kampanyalı Stoklar", "kampanya"},
+    {u"Duyurular", "duyuru"},   {u"Bakiyeler", "bakiye"},
+};
+
+QLabel *etiket(const QString &text, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1(const Yapilandirma &config, QWidget *parent)
+    : QMainWindow(parent), m_config(config), m_bagc(std::make_unique<TSQLConnection>())
+{
+    setWindowTitle(baslik);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(baslikKur());
+    layout->addWidget(aramaSeridiKur());
+
+    RxGIFAnimator2 = new TGifResim(central);
+    RxGIFAnimator2->setObjectName(QStringLiteral("RxGIFAnimator2"));
+    RxGIFAnimator2->setFixedHeight(0); // until a top banner arrives
+    layout->addWidget(RxGIFAnimator2);
+
+    sPageControl1 = new SekmeKontrol(central);
+    for (const SekmeTanimi &tanim : sekmeler) {
+        auto *page = new QWidget;
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        sPageControl1->addTab(
+            page, QIcon(QStringLiteral(":/app/sekme-%1.svg").arg(QLatin1String(tanim.icon))),
+            QString::fromUtf16(tanim.caption));
+        m_sekmeKancalari.append(std::function<void()>());
+    }
+    connect(sPageControl1, &SekmeKontrol::currentChanged, this, &TForm1::sekmeGosterildi);
+    layout->addWidget(sPageControl1, 1);
+    layout->addWidget(durumSeridiKur());
+    layout->addWidget(altSeritKur());
+    setCentralWidget(central);
+
+    sPageControl1->setCurrentIndex(sstoklistesi);
+    araedit->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+QWidget *TForm1::baslikKur()
+{
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("baslik"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setFixedHeight(100);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 6, 8, 6);
+
+    auto *logo = new QLabel(header);
+    logo->setPixmap(QIcon(QStringLiteral(":/app/logo.svg")).pixmap(QSize(260, 80)));
+    row->addWidget(logo);
+    row->addSpacing(16);
+
+    auto *labels = new QGridLayout;
+    labels->setVerticalSpacing(2);
+    kullanicilbl = etiket({}, "baslikDegeri", header);
+    cariadilbl = etiket({}, "baslikDegeri", header);
+    saticilbl = etiket({}, "baslikDegeri", header);
+    cariadilbl->setWordWrap(true);
+    saticilbl->setWordWrap(true);
+    const QList<std::pair<QString, QLabel *>> rows = {
+        {QStringLiteral("Kullanıcı: "), kullanicilbl},
+        {QStringLiteral("Firma: "), cariadilbl},
+        {QStringLiteral("Temsilci: "), saticilbl},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        QLabel *caption = etiket(rows[i].first, "baslikEtiketi", header);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        labels->addWidget(caption, i, 0);
+        labels->addWidget(rows[i].second, i, 1);
+    }
+    labels->setColumnStretch(1, 1);
+    row->addLayout(labels, 1);
+
+    GifResim1 = new TGifResim(header);
+    GifResim1->setObjectName(QStringLiteral("GifResim1"));
+    GifResim1->LoadFromFile(QStringLiteral(":/app/emblem.gif"));
+    GifResim1->setFixedSize(80, 80);
+    GifResim1->SetAnimate(true);
+    row->addWidget(GifResim1);
+
+    Genelmenu = new QMenu(this);
+    M1 = Genelmenu->addAction(QStringLiteral("Mail Gönder"));
+    Genelmenu->addSeparator();
+    N4 = Genelmenu->addAction(QStringLiteral("Şifre Değiştirme İsteği"));
+    Genelmenu->addSeparator();
+    WebSitesi1 = Genelmenu->addAction(QStringLiteral("www.") + m_config.GenelSunucu);
+    Genelmenu->addSeparator();
+    G1 = Genelmenu->addAction(QStringLiteral("Çıkış"));
+    Genelmenu->addSeparator();
+    R1 = Genelmenu->addAction(QStringLiteral("Raporlar"));
+    R1->setVisible(false);
+    // The mail, request and report windows are not part of this client yet; their
+    // items stay in place, switched off rather than doing nothing.
+    for (QAction *later : {M1, N4, R1})
+        later->setEnabled(false);
+    connect(WebSitesi1, &QAction::triggered, this,
+            [this] { Komut([this] { WebSitesi1Click(); }); });
+    connect(G1, &QAction::triggered, this, [this] { G1Click(); });
+
+    Button3 = new QToolButton(header);
+    Button3->setObjectName(QStringLiteral("menuTusu"));
+    Button3->setText(QStringLiteral("Menü"));
+    Button3->setMenu(Genelmenu);
+    Button3->setPopupMode(QToolButton::MenuButtonPopup);
+    Button3->setMinimumSize(110, 40);
+    connect(Button3, &QToolButton::clicked, Button3, &QToolButton::showMenu);
+    row->addWidget(Button3, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget *TForm1::aramaSeridiKur()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("aramaSeridi"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(35);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto *icon = new QLabel(bar);
+    icon->setPixmap(QIcon(QStringLiteral(":/app/ara.svg")).pixmap(QSize(22, 22)));
+    row->addWidget(icon);
+    araedit = new QLineEdit(bar);
+    araedit->setObjectName(QStringLiteral("araedit"));
+    araedit->setMinimumWidth(320);
+    BuyukHarfYap(araedit);
+    row->addWidget(araedit);
+    arabuton = new QPushButton(QStringLiteral("Ara"), bar);
+    arabuton->setToolTip(QStringLiteral("Ara"));
+    temizlebuton = new QPushButton(QStringLiteral("Temizle"), bar);
+    temizlebuton->setToolTip(QStringLiteral("Temizle"));
+    musteritus = new QPushButton(QStringLiteral("Başka Cari Seç"), bar);
+    musteritus->setVisible(false);
+    connect(musteritus, &QPushButton::clicked, this, [this] { Komut([this] { BaskaCariSec(); }); });
+    for (QPushButton *b : {arabuton, temizlebuton, musteritus}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    BusyIndicator **busy[] = {&gifstokara, &gifyeniler,   &gifkampanyali,
+                              &gifduyuru,  &gifoncekiler, &gifekstre};
+    const char *names[] = {"gifstokara", "gifyeniler",   "gifkampanyali",
+                           "gifduyuru",  "gifoncekiler", "gifekstre"};
+    for (int i = 0; i < 6; ++i) {
+        *busy[i] = new BusyIndicator(bar);
+        (*busy[i])->setObjectName(QLatin1String(names[i]));
+        row->addWidget(*busy[i]);
+    }
+    row->addStretch();
+    return bar;
+}
+
+QWidget *TForm1::durumSeridiKur()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("durumSeridi"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(27);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(2);
+    row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), bar));
+    for (const DurumAciklamasi &item : DurumAciklamalari()) {
+        auto *icon = new QLabel(bar);
+        icon->setPixmap(DurumIkonu(item.code).pixmap(QSize(18, 18)));
+        row->addWidget(icon);
+        row->addWidget(new QLabel(item.text, bar));
+    }
+    row->addStretch();
+    return bar;
+}
+
+QWidget *TForm1::altSeritKur()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("altSerit"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setMinimumHeight(40); // a bottom banner makes it taller
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    kayanyazi = new KayanYazi(bar);
+    kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
+    kayanyazi->setMinimumHeight(40);
+    QPalette p = kayanyazi->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    kayanyazi->setPalette(p);
+    RealTimeMarquee1 = new KayanResim(bar);
+    RealTimeMarquee1->setObjectName(QStringLiteral("RealTimeMarquee1"));
+    RealTimeMarquee1->setVisible(false); // until a bottom banner arrives
+    column->addWidget(kayanyazi);
+    column->addWidget(RealTimeMarquee1);
+    return bar;
+}
+
+void TForm1::sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow)
+{
+    QWidget *page = sPageControl1->widget(sekme);
+    if (view)
+        page->layout()->addWidget(view);
+    m_sekmeKancalari[sekme] = std::move(onShow);
+}
+
+void TForm1::sekmeGosterildi(int index)
+{
+    if (index >= 0 && index < m_sekmeKancalari.size() && m_sekmeKancalari[index])
+        Komut(m_sekmeKancalari[index]);
+}
+
+bool TForm1::FormCreate()
+{
+    _acilisadet = 0;
+    QApplication::setApplicationDisplayName(baslik);
+    setWindowTitle(baslik);
+    SetMesajFontBoyutu(15);
+    SetMesajAnaPencere(this);
+    MakineBilgileriniDoldur(m_sbilgi, m_config);
+    m_bagc->SetParam(QStringLiteral("HostName"), m_config.GenelSunucu);
+    m_bagc->SetParam(QStringLiteral("Port"), m_config.port);
+    WebSitesi1->setText(QStringLiteral("www.") + m_config.GenelSunucu);
+
+    Tgirisform::Adimlar adimlar;
+    QPointer<Tgirisform> dialog;
+    adimlar.GuncellemeAc = [this, &dialog](int version) {
+        Tdosyaindir update(dialog, version, QUrl(m_config.kurulumAdresiOf()),
+                           m_config.ProgramSurumu);
+        update.exec();
+    };
+    adimlar.IstekFormuAc = [this, &dialog](const QString &webKoku) {
+        IstekFormuAc(dialog, webKoku, m_config.bilgisayarIdOf());
+    };
+    adimlar.CariSecimiAc = [this, &dialog] { return cariSecimi && cariSecimi(dialog); };
+    int result = QDialog::Rejected;
+    {
+        Tgirisform login(*m_bagc, m_sbilgi, m_config, adimlar);
+        dialog = &login;
+        result = login.exec();
+    }
+    if (!GirisSonucu(result))
+        return false;
+    baslangicYenilemesi();
+    return true;
+}
+
+bool TForm1::GirisSonucu(int result)
+{
+    if (result != QDialog::Accepted || m_sbilgi.Disip().trimmed().isEmpty()) {
+        m_bitti = true;
+        Platform::instance().exitProcess(0);
+        return false;
+    }
+    KullaniciTipiUygula(m_sbilgi.MusteriTipi());
+    return true;
+}
+
+void TForm1::KullaniciTipiUygula(int musteriTipi)
+{
+    const bool temsilci = musteriTipi == 1 || musteriTipi == 2;
+    musteritus->setVisible(temsilci);
+    R1->setVisible(temsilci);
+    if (musteriTipi == 4)
+        sPageControl1->setTabVisible(skampanyali, false);
+    if (kullaniciTipiDegisti)
+        kullaniciTipiDegisti(musteriTipi);
+}
+
+void TForm1::baslangicYenilemesi()
+{
+    QPointer<TForm1> self(this);
+    Async([self] {
+        SenkronGuncelle([self] {
+            if (self)
+                self->AnaBilgiAl();
+        });
+    })->Await([self] {
+        if (!self)
+            return;
+        if (self->isMinimized()) {
+            self->showMaximized();
+            self->activateWindow();
+        }
+        emit self->baslangicYenilendi();
+    });
+}
+
+void TForm1::AnaBilgiAl()
+{
+    kullanicilbl->setText(m_sbilgi.ADI());
+    cariadilbl->setText(m_sbilgi.CariAdi());
+    saticilbl->setText(m_sbilgi.SaticiAdi() + QStringLiteral(" Telefonu: ") +
+                       m_sbilgi.SaticiTelefon() + QStringLiteral(" email: ") +
+                       m_sbilgi.SaticiMail());
+}
+
+void TForm1::WebSitesi1Click()
+{
+    // Not reported when no browser opens.
+    Platform::instance().openUrl(QUrl(m_config.webSitesiOf()));
+    araedit->selectAll();
+    araedit->setFocus();
+}
+
+void TForm1::G1Click()
+{
+    close();
+}
+
+void TForm1::BaskaCariSec()
+{
+    if (cariSecimi)
+        cariSecimi(this);
+    // Chosen or not, the window shows the session's account again.
+    AnaBilgiAl();
+    if (cariDegisti)
+        cariDegisti();
+    sPageControl1->setCurrentIndex(sstoklistesi);
+    araedit->selectAll();
+    araedit->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (m_bitti)
+        return;
+    const int answer = MesajGoster(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"),
+                                   mtConfirmation, {mbYes, mbNo}, 0, mbYes);
+    if (answer == mrYes) {
+        m_bitti = true;
+        Platform::instance().exitProcess(0); // nothing saved, nothing withdrawn
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// The main window: the frame every view lives in, and the composition root of the client.
+// It owns the shared connection and the session record, runs the login while it is being
+// created, and puts the feature views into its tabs. The views own their data and
+// operations; the window only shows them and runs a tab's load hook whenever that tab
+// becomes the active page.
+
+#include "records.h"
+#include "yapilandirma.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class BusyIndicator;
+class KayanResim;
+class KayanYazi;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class SekmeKontrol;
+class TGifResim;
+class TSQLConnection;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(const Yapilandirma &config, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Start-up: title, machine fields, connection parameters, the login, then the start-up
+    // refresh. Returns false when the process was told to end (only a scripted platform
+    // returns at all then).
+    bool FormCreate();
+
+    // After the login dialog closed with result: ends the process unless it was accepted
+    // and the session has a public address; adapts the window to the user type.
+    bool GirisSonucu(int result);
+    // Shows and hides what a user type may see.
+    void KullaniciTipiUygula(int musteriTipi);
+
+    void AnaBilgiAl();
+    void WebSitesi1Click();
+    void G1Click();
+    void BaskaCariSec();
+
+    // The tabs, in their order.
+    enum Sekme {
+        sstoklistesi,
+        ssepet,
+        sonceki,
+        sccariekstre,
+        syeniler,
+        skampanyali,
+        sTabSheetduyuru,
+        sTabbakiyeler
+    };
+    // A view for a tab and the hook run each time the tab becomes the active page.
+    void sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow);
+
+    TSQLConnection &bagc() { return *m_bagc; }
+    TSonucBilgisi &sbilgi() { return m_sbilgi; }
+    const Yapilandirma &config() const { return m_config; }
+
+    // Controls other parts and the tests reach.
+    QLabel *kullanicilbl;
+    QLabel *cariadilbl;
+    QLabel *saticilbl;
+    TGifResim *GifResim1;
+    QToolButton *Button3;
+    QMenu *Genelmenu;
+    QAction *M1, *N4, *WebSitesi1, *G1, *R1;
+    QLineEdit *araedit;
+    QPushButton *arabuton;
+    QPushButton *temizlebuton;
+    QPushButton *musteritus;
+    BusyIndicator *gifstokara, *gifyeniler, *gifkampanyali, *gifduyuru, *gifoncekiler, *gifekstre;
+    TGifResim *RxGIFAnimator2;
+    SekmeKontrol *sPageControl1;
+    KayanYazi *kayanyazi;
+    KayanResim *RealTimeMarquee1;
+    int _acilisadet = 0;
+
+    // The customer board, modal over parent; true when a customer was chosen. Set by the
+    // program's composition (main), so the shell does not depend on the salesman views.
+    std::function<bool(QWidget *parent)> cariSecimi;
+    // The window's refresh after the customer board closed; views add their part.
+    std::function<void()> cariDegisti;
+    // Views hide and show their columns for a user type.
+    std::function<void(int musteriTipi)> kullaniciTipiDegisti;
+
+signals:
+    // The start-up refresh's window-thread part has run.
+    void baslangicYenilendi();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *baslikKur();
+    QWidget *aramaSeridiKur();
+    QWidget *durumSeridiKur();
+    QWidget *altSeritKur();
+    void sekmeGosterildi(int index);
+    void baslangicYenilemesi();
+
+    const Yapilandirma m_config;
+    std::unique_ptr<TSQLConnection> m_bagc;
+    TSonucBilgisi m_sbilgi;
+    QList<std::function<void()>> m_sekmeKancalari;
+    bool m_bitti = false;
+};

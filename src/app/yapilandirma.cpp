@@ -1,0 +1,152 @@
+#include "yapilandirma.h"
+
+#include "machineidentity.h"
+
+#include <QCommandLineParser>
+#include <QUrl>
+
+namespace {
+QString withSlash(QString root)
+{
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    return root;
+}
+
+struct Options
+{
+    QCommandLineOption host{
+        QStringLiteral("host"),
+        QStringLiteral("Application server address, inside and outside (sets both)."),
+        QStringLiteral("H")};
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Application server port (default 9090)."),
+                            QStringLiteral("N")};
+    QCommandLineOption publicHost{
+        QStringLiteral("public-host"),
+        QStringLiteral("Server address outside the distributor's network."), QStringLiteral("H")};
+    QCommandLineOption lanHost{QStringLiteral("lan-host"),
+                               QStringLiteral("Server address inside the distributor's network."),
+                               QStringLiteral("H")};
+    QCommandLineOption centralAddress{QStringLiteral("central-address"),
+                                      QStringLiteral("The distributor's own public address."),
+                                      QStringLiteral("IP")};
+    QCommandLineOption webRoot{
+        QStringLiteral("web-root"),
+        QStringLiteral("Web root for pictures, forms and the setup (sets both)."),
+        QStringLiteral("URL")};
+    QCommandLineOption lanWebRoot{QStringLiteral("lan-web-root"),
+                                  QStringLiteral("Web root inside the distributor's network."),
+                                  QStringLiteral("URL")};
+    QCommandLineOption website{QStringLiteral("website"),
+                               QStringLiteral("The distributor's web site."),
+                               QStringLiteral("URL")};
+    QCommandLineOption setupUrl{QStringLiteral("setup-url"),
+                                QStringLiteral("Address of the setup program."),
+                                QStringLiteral("URL")};
+    QCommandLineOption addressService{
+        QStringLiteral("public-address-service"),
+        QStringLiteral("Service answering the caller's public address."), QStringLiteral("URL")};
+    QCommandLineOption computerId{
+        QStringLiteral("computer-id"),
+        QStringLiteral("Present this computer ID instead of the computed one."),
+        QStringLiteral("ID")};
+
+    void addTo(QCommandLineParser &p) const
+    {
+        p.addOptions({host, port, publicHost, lanHost, centralAddress, webRoot, lanWebRoot, website,
+                      setupUrl, addressService, computerId});
+    }
+};
+} // namespace
+
+QString Yapilandirma::genelWebKokuOf() const
+{
+    return genelWebKoku.isEmpty() ? QStringLiteral("http://%1/").arg(GenelSunucu)
+                                  : withSlash(genelWebKoku);
+}
+
+QString Yapilandirma::yerelWebKokuOf() const
+{
+    return yerelWebKoku.isEmpty() ? QStringLiteral("http://%1/").arg(YerelSunucu)
+                                  : withSlash(yerelWebKoku);
+}
+
+QString Yapilandirma::webSitesiOf() const
+{
+    return webSitesi.isEmpty() ? QStringLiteral("http://www.%1/").arg(GenelSunucu) : webSitesi;
+}
+
+QString Yapilandirma::kurulumAdresiOf() const
+{
+    return kurulumAdresi.isEmpty() ? genelWebKokuOf() + QStringLiteral("exe/TrelvanOtoSetup.exe")
+                                   : kurulumAdresi;
+}
+
+QString Yapilandirma::bilgisayarIdOf() const
+{
+    return bilgisayarId.isEmpty() ? BilgisayarIdAl() : bilgisayarId;
+}
+
+QString Yapilandirma::helpText()
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Trelvan Otomotiv B2B Programı"));
+    p.addHelpOption();
+    Options().addTo(p);
+    return p.helpText();
+}
+
+bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *helpShown)
+{
+    QCommandLineParser p;
+    p.addHelpOption();
+    const Options o;
+    o.addTo(p);
+    *helpShown = false;
+    if (!p.parse(arguments)) {
+        *error = p.errorText();
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        *helpShown = true;
+        return true;
+    }
+    if (p.isSet(o.host))
+        GenelSunucu = YerelSunucu = p.value(o.host);
+    if (p.isSet(o.publicHost))
+        GenelSunucu = p.value(o.publicHost);
+    if (p.isSet(o.lanHost))
+        YerelSunucu = p.value(o.lanHost);
+    if (p.isSet(o.port)) {
+        bool ok = false;
+        const uint n = p.value(o.port).toUInt(&ok);
+        if (!ok || n == 0 || n > 65535) {
+            *error = QStringLiteral("--port takes a port number");
+            return false;
+        }
+        port = QString::number(n);
+    }
+    if (p.isSet(o.centralAddress))
+        MerkezDisIp = p.value(o.centralAddress);
+    if (p.isSet(o.webRoot))
+        genelWebKoku = yerelWebKoku = p.value(o.webRoot);
+    if (p.isSet(o.lanWebRoot))
+        yerelWebKoku = p.value(o.lanWebRoot);
+    if (p.isSet(o.website))
+        webSitesi = p.value(o.website);
+    if (p.isSet(o.setupUrl))
+        kurulumAdresi = p.value(o.setupUrl);
+    if (p.isSet(o.addressService))
+        DisIpServisi = p.value(o.addressService);
+    if (p.isSet(o.computerId))
+        bilgisayarId = p.value(o.computerId);
+    for (const QString &url :
+         {genelWebKoku, yerelWebKoku, webSitesi, kurulumAdresi, DisIpServisi}) {
+        if (!url.isEmpty() && !QUrl(url, QUrl::StrictMode).isValid()) {
+            *error = QStringLiteral("Not a web address: ") + url;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the client finds its servers. The values are compiled in; each can be overridden
+// on the command line so that the demo and the tests point the client at loopback.
+
+#include <QString>
+#include <QStringList>
+
+struct Yapilandirma
+{
+    QString GenelSunucu = QStringLiteral("b2b.trelvan.com.tr"); // outside the distributor's network
+    QString YerelSunucu = QStringLiteral("192.168.10.5");       // inside it
+    QString MerkezDisIp = QStringLiteral("85.105.210.34");      // the distributor's public address
+    QString DisIpServisi = QStringLiteral("https://ip.trelvan.com.tr/");
+    int ProgramSurumu = 8;
+    QString port = QStringLiteral("9090");
+    // Web roots end with "/". Empty: derived from the server names ("http://host/").
+    QString genelWebKoku;
+    QString yerelWebKoku;
+    QString webSitesi;     // empty: "http://www." + GenelSunucu + "/"
+    QString kurulumAdresi; // empty: genel web root + "exe/TrelvanOtoSetup.exe"
+    QString bilgisayarId;  // empty: computed from the machine
+
+    QString genelWebKokuOf() const;
+    QString yerelWebKokuOf() const;
+    QString webSitesiOf() const;
+    QString kurulumAdresiOf() const;
+    QString bilgisayarIdOf() const; // the configured ID, else BilgisayarIdAl()
+
+    // Reads the overrides; false (and error) for a usage error, help printed when asked.
+    bool parse(const QStringList &arguments, QString *error, bool *helpShown);
+    static QString helpText();
+};
