@@ -86,10 +86,10 @@ private slots:
         c->Open();
         TServerMethods1Client client(c.get());
         try {
-            client.KayanYaziGetir();
+            client.CariDurumVer(1001);
             QFAIL("no error");
         } catch (const RemoteError &e) {
-            QVERIFY2(e.message().contains(u"KayanYaziGetir"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"CariDurumVer"), qPrintable(e.message()));
         }
         QCOMPARE(client.EchoString(QStringLiteral("ok")), QStringLiteral("ok"));
     }

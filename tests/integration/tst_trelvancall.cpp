@@ -45,8 +45,8 @@ private slots:
                                 << 0 << QStringLiteral("Gönder ş\n");
         QTest::newRow("record") << QStringList{QStringLiteral("BuyukGetir"), QStringLiteral("PC-1")} << 0
                                 << QStringLiteral("\"FADI\":\"TEMSILCI\"");
-        QTest::newRow("remote error") << QStringList{QStringLiteral("KayanYaziGetir")} << 1
-                                      << QStringLiteral("KayanYaziGetir");
+        QTest::newRow("remote error") << QStringList{QStringLiteral("CariDurumVer"), QStringLiteral("1001")} << 1
+                                      << QStringLiteral("CariDurumVer");
         QTest::newRow("unknown method") << QStringList{QStringLiteral("Yok")} << 64 << QString();
         QTest::newRow("missing argument") << QStringList{QStringLiteral("EchoString")} << 64 << QString();
         QTest::newRow("not a number") << QStringList{QStringLiteral("SepetVer2"), QStringLiteral("on")} << 64
