@@ -1,0 +1,232 @@
+// The stock search of a large catalogue: TrelvanStokAraGetir for a text that matches about
+// 20,000 of 100,000 stocks, measured
+//   - inside the server: the handler called directly in this process on the same database
+//     (query, pricing, table), and the encoding of its reply;
+//   - as the server logs it: trelvan-appserver's own time for the call (decode, handler,
+//     encode), read from its log line;
+//   - end to end over loopback through TServerMethods1Client against that server.
+// The database is generated once (about 10 s for 100,000 stocks) and can be kept with --db.
+//
+//   bench_search [--reps N] [--stocks N] [--text TEXT] [--db PATH]
+
+#include "benchutil.h"
+#include "callcontext.h"
+#include "calldispatcher.h"
+#include "database.h"
+#include "demodata.h"
+#include "errors.h"
+#include "records.h"
+#include "rpcmessage.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+using namespace bench;
+
+namespace {
+
+const QString benchComputer = QStringLiteral("BENCH-SEARCH");
+
+QString argValue(int argc, char **argv, const char *name, const QString &fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return fallback;
+}
+
+int stocksIn(const QString &path)
+{
+    QSqlQuery q(database::forThisThread(path));
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM stoklar")) && q.next() ? q.value(0).toInt()
+                                                                              : -1;
+}
+
+// trelvan-appserver on a free loopback port over the database; its log is read as it goes.
+class ServerProcess
+{
+public:
+    bool start(const QString &db)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
+                        {QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--db"),
+                         db});
+        static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
+        while (m_process.waitForReadyRead(60000)) {
+            m_log += QString::fromUtf8(m_process.readAll());
+            if (const auto m = listening.match(m_log); m.hasMatch()) {
+                port = quint16(m.captured(1).toUInt());
+                return true;
+            }
+        }
+        std::fprintf(stderr, "bench_search: the server did not start:\n%s\n", qPrintable(m_log));
+        return false;
+    }
+    ~ServerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // The server's time for the next logged call of method, in seconds.
+    std::optional<double> nextLoggedCall(const QString &method)
+    {
+        const QRegularExpression line(QStringLiteral(" %1 ([0-9.]+) ms ok").arg(method));
+        for (;;) {
+            if (const auto m = line.match(m_log, m_read); m.hasMatch()) {
+                m_read = m.capturedEnd();
+                return m.captured(1).toDouble() / 1e3;
+            }
+            if (!m_process.waitForReadyRead(10000))
+                return std::nullopt;
+            m_log += QString::fromUtf8(m_process.readAll());
+        }
+    }
+
+    quint16 port = 0;
+
+private:
+    QProcess m_process;
+    QString m_log;
+    qsizetype m_read = 0;
+};
+
+void row(const char *what, const std::vector<double> &s)
+{
+    std::printf("  %-50s %9.1f ms  (p90 %.1f ms)\n", what, median(s) * 1e3,
+                percentile(s, 90) * 1e3);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The demo pictures are drawn without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int reps = repsFromArgs(argc, argv, 9);
+    const QString text = argValue(argc, argv, "--text", QStringLiteral("FORD"));
+    DemoOptions demo;
+    demo.stocks = argValue(argc, argv, "--stocks", QStringLiteral("100000")).toInt();
+    QTemporaryDir dir;
+    const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("search.sqlite")));
+
+    QElapsedTimer generated;
+    generated.start();
+    const bool existed = QFileInfo::exists(db);
+    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+        std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int stocks = stocksIn(db);
+    if (existed)
+        std::printf("bench_search: database %s with %d stocks (kept from an earlier run)\n",
+                    qPrintable(db), stocks);
+    else
+        std::printf("bench_search: generated %d stocks in %.1f s\n", stocks,
+                    double(generated.elapsed()) / 1e3);
+    if (const QString error = database::registerComputer(db, benchComputer, QStringLiteral("BAYI"));
+        !error.isEmpty()) {
+        std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
+        return 1;
+    }
+    database::closeForThisThread();
+
+    ServerProcess server;
+    if (!server.start(db))
+        return 1;
+
+    int status = 0;
+    try {
+        TSQLConnection connection;
+        connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        connection.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        connection.Open();
+        TServerMethods1Client client(&connection);
+        TSonucBilgisi session;
+        const TSonucBilgisi *found = client.BuyukGetir(benchComputer);
+        if (!found || !found->Varmi())
+            throw RemoteError(QStringLiteral("the bench computer is not registered"));
+        session.Kopyala(found);
+        (void)server.nextLoggedCall(QStringLiteral("BuyukGetir"));
+
+        // The handler as the server runs it, in this process, on the same file.
+        registerAllMethods();
+        AppServerConfig config;
+        config.databasePath = db;
+        const MethodInfo &method = methodInfo(MethodId::TrelvanStokAraGetir);
+        const auto params = [&] {
+            return std::vector<WireValue>{text, QString::fromUtf8(recordToJson(session))};
+        };
+
+        std::vector<double> handlerT, encodeT, loggedT, endToEndT;
+        int rows = -1, columns = 0;
+        qsizetype replyBytes = 0;
+        // One unmeasured round first: caches of SQLite and the system warm up alike.
+        for (int i = -1; i < reps; ++i) {
+            QElapsedTimer t;
+            CallContext context(config, method, params(), QStringLiteral("127.0.0.1"));
+            t.start();
+            CallDispatcher::instance().dispatch(context);
+            const double handler = double(t.nsecsElapsed()) / 1e9;
+            t.start();
+            const QByteArray reply = rpc::encodeReply(method, context.replyValues());
+            const double encode = double(t.nsecsElapsed()) / 1e9;
+
+            auto copy = std::make_unique<TSonucBilgisi>();
+            copy->Kopyala(session);
+            t.start();
+            const DataTable table = client.TrelvanStokAraGetir(text, std::move(copy));
+            const double endToEnd = double(t.nsecsElapsed()) / 1e9;
+            const std::optional<double> logged =
+                server.nextLoggedCall(QStringLiteral("TrelvanStokAraGetir"));
+            if (!logged)
+                throw ProtocolError(QStringLiteral("the server logged no time for the search"));
+            if (rows >= 0 && table.rowCount() != rows)
+                throw ProtocolError(
+                    QStringLiteral("the search answered a different number of rows"));
+            rows = table.rowCount();
+            columns = table.columnCount();
+            replyBytes = reply.size();
+            if (i < 0)
+                continue;
+            handlerT.push_back(handler);
+            encodeT.push_back(encode);
+            loggedT.push_back(*logged);
+            endToEndT.push_back(endToEnd);
+        }
+        database::closeForThisThread();
+
+        std::printf(
+            "bench_search: TrelvanStokAraGetir(\"%s\") over %d stocks: %d rows x %d columns, "
+            "reply %.1f MB; median of %d runs\n",
+            qPrintable(text), stocks, rows, columns, mb(double(replyBytes)), reps);
+        row("server: handler in this process (query+price+table)", handlerT);
+        row("server: encodeReply of its table", encodeT);
+        row("server: the call as trelvan-appserver logs it", loggedT);
+        row("end to end over loopback (TServerMethods1Client)", endToEndT);
+        std::vector<double> rest;
+        for (size_t i = 0; i < endToEndT.size(); ++i)
+            rest.push_back(endToEndT[i] - loggedT[i]);
+        row("end to end minus logged (transfer + client decode)", rest);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_search: %s\n", e.what());
+        status = 1;
+    }
+    return status;
+}
