@@ -7,7 +7,9 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 struct TypeName
@@ -75,6 +77,21 @@ bool isDateType(FieldType type)
     return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
 }
 
+void BytePool::reallocate(std::size_t capacity)
+{
+    if (capacity == 0) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        return;
+    }
+    char *data = static_cast<char *>(std::realloc(m_data, capacity));
+    if (!data)
+        throw std::bad_alloc();
+    m_data = data;
+    m_capacity = capacity;
+}
+
 DataTable::Storage DataTable::storageFor(FieldType type)
 {
     switch (type) {
@@ -96,7 +113,7 @@ DataTable::DataTable(QList<ColumnDef> columns)
         c.def = columns[i];
         c.storage = storageFor(c.def.type);
         if (c.storage == Storage::Bytes)
-            c.pool.push_back(0); // offset 0: the shared empty value
+            *c.pool.grow(1) = 0; // offset 0: the shared empty value
     }
 }
 
@@ -144,8 +161,9 @@ void DataTable::clearRows()
         c.u8.clear();
         c.offsets.clear();
         c.nullBits.clear();
+        c.pool.clear();
         if (c.storage == Storage::Bytes)
-            c.pool.assign(1, 0);
+            *c.pool.grow(1) = 0;
     }
     m_rows = 0;
     m_pendingColumn = 0;
@@ -162,7 +180,7 @@ void DataTable::squeeze()
         c.f64.shrink_to_fit();
         c.u8.shrink_to_fit();
         c.offsets.shrink_to_fit();
-        c.pool.shrink_to_fit();
+        c.pool.squeeze();
         c.nullBits.shrink_to_fit();
     }
 }
@@ -208,7 +226,7 @@ quint32 DataTable::storeBytes(Column &c, QByteArrayView bytes)
     const size_t at = c.pool.size();
     if (at + size + 5 > std::numeric_limits<quint32>::max())
         throw ConversionError(QStringLiteral("Column %1 holds more text than a table can keep").arg(c.def.name));
-    // The length as a varint, then the bytes; two appends rather than one per length byte.
+    // The length as a varint, then the bytes, copied in after one resize.
     char length[5];
     int used = 0;
     quint32 n = quint32(size);
@@ -217,8 +235,9 @@ quint32 DataTable::storeBytes(Column &c, QByteArrayView bytes)
         n >>= 7;
         length[used++] = char(n ? (b | 0x80) : b);
     } while (n);
-    c.pool.insert(c.pool.end(), length, length + used);
-    c.pool.insert(c.pool.end(), bytes.data(), bytes.data() + size);
+    char *out = c.pool.grow(size_t(used) + size);
+    memcpy(out, length, size_t(used));
+    memcpy(out + used, bytes.data(), size);
     return quint32(at);
 }
 

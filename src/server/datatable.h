@@ -10,8 +10,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class FieldType : quint8 {
@@ -42,6 +46,59 @@ struct ColumnDef
     FieldType type = FieldType::String;
     int size = 0;
     bool operator==(const ColumnDef &) const = default;
+};
+
+// The bytes of one text column. Grown and shrunk with realloc, which moves a large block
+// by remapping its pages rather than copying it, so a load does not copy its texts again
+// each time the pool doubles, nor once more when it is squeezed.
+class BytePool
+{
+public:
+    BytePool() = default;
+    BytePool(const BytePool &other)
+    {
+        if (other.m_size)
+            std::memcpy(grow(other.m_size), other.m_data, other.m_size);
+    }
+    BytePool(BytePool &&other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    BytePool &operator=(BytePool other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        return *this;
+    }
+    ~BytePool() { std::free(m_data); }
+
+    const char *data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    void clear() { m_size = 0; }
+    // Makes room for n more bytes at the end and returns where they go, uninitialised.
+    char *grow(std::size_t n)
+    {
+        if (m_capacity - m_size < n)
+            reallocate(std::max({m_size + n, m_capacity * 2, std::size_t(64)}));
+        char *at = m_data + m_size;
+        m_size += n;
+        return at;
+    }
+    void squeeze()
+    {
+        if (m_capacity > m_size)
+            reallocate(m_size);
+    }
+
+private:
+    void reallocate(std::size_t capacity);
+
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 class DataTable
@@ -125,7 +182,7 @@ private:
         std::vector<double> f64;
         std::vector<quint8> u8;
         std::vector<quint32> offsets; // into pool: varint length, then the bytes
-        std::vector<char> pool;
+        BytePool pool;
         std::vector<quint64> nullBits; // empty until the first null
     };
 

@@ -4,6 +4,9 @@
 #include "datatable.h"
 #include "wirevalue.h"
 
+#include <QtEndian>
+
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -63,6 +66,41 @@ const char *stringCell(const Head &h, const char *end, QByteArray &scratch, QByt
 const char *readCell(const char *p, const char *end, DataTable &table, FieldType type,
                      QByteArray &scratch)
 {
+    // The forms a table mostly holds first: null, short texts, small integers, doubles.
+    const quint8 initial = peek(p, end);
+    if (initial == 0xf6 || initial == 0xf7) {
+        table.appendNull();
+        return p + 1;
+    }
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (initial >= 0x60 && initial < 0x78) {
+            const qsizetype size = initial - 0x60;
+            if (size > end - p - 1) [[unlikely]]
+                protocolFail(QStringLiteral("a string is longer than its message"));
+            table.appendText(QByteArrayView(p + 1, size));
+            return p + 1 + size;
+        }
+        break;
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        if (initial < 24) {
+            table.appendInt(initial);
+            return p + 1;
+        }
+        break;
+    case FieldType::Boolean:
+    case FieldType::Blob:
+        break;
+    default:
+        if (initial == 0xfb && end - p >= 9) {
+            table.appendDouble(std::bit_cast<double>(qFromBigEndian<quint64>(p + 1)));
+            return p + 9;
+        }
+        break;
+    }
+
     const Head h = CborCursor::decodeHead(p, end);
     if (h.kind == Kind::Null || h.kind == Kind::Undefined) {
         table.appendNull();
