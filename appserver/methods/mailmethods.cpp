@@ -104,8 +104,12 @@ void storeMail(CallContext &ctx, const char *tur)
                                   .arg(QLatin1StringView(ctx.method().params[size_t(i)].name))
                                   .arg(value.size())
                                   .arg(message ? messageLimit : fieldLimit));
-        values << value;
+        values << (value.isNull() ? QStringLiteral("") : value); // the columns are NOT NULL
     }
+    // A free message carries the sender's current password only because the client copies
+    // the whole card into it; it is not kept. A request's password is the one wanted.
+    if (qstrcmp(tur, "mesaj") == 0)
+        values[13] = QStringLiteral("");
     QStringList columns{QStringLiteral("tarih"), QStringLiteral("tur")};
     for (int i = 0; i < count; ++i)
         columns << QString::fromLatin1(mailColumns[i]);

@@ -76,7 +76,9 @@ RequestOrigin originFrom(const httplib::Request &req, const QMap<QString, QStrin
         const QString key = QString::fromLatin1(name);
         return posted.contains(key) ? posted.value(key) : qs(req.get_param_value(name));
     };
-    return {value("carino").trimmed(), value("kullanici").trimmed(), value("id").trimmed()};
+    // Never null: the columns they go to are NOT NULL.
+    auto text = [&](const char *name) { return QStringLiteral("%1").arg(value(name).trimmed()); };
+    return {text("carino"), text("kullanici"), text("id")};
 }
 
 qint64 storeRequest(const QString &databasePath, const QString &caller, const RequestOrigin &origin,

@@ -387,8 +387,11 @@ private slots:
                 " FROM mailler ORDER BY sirano DESC LIMIT 1")) &&
             q.next());
         QCOMPARE(q.value(0).toString(), tur);
-        for (int i = 0; i < fields.size(); ++i)
-            QCOMPARE(q.value(i + 1).toString(), fields[i]);
+        for (int i = 0; i < fields.size(); ++i) {
+            // A message's copy of the current password is not kept.
+            const bool dropped = message && i == 13;
+            QCOMPARE(q.value(i + 1).toString(), dropped ? QString() : fields[i]);
+        }
         QCOMPARE(q.value(17).toString(), message ? konu : QString());
         QVERIFY(qAbs(q.value(18).toDouble() - toDayCount(QDateTime::currentDateTime())) < 1.0 / 24);
 

@@ -252,6 +252,26 @@ private slots:
         QVERIFY(!stored.contains(QStringLiteral("bilinmeyen")));
     }
 
+    // A post that lost the hidden fields of the address is stored with them empty.
+    void postWithoutHiddenFieldsIsStored()
+    {
+        const QByteArray body = formBody({{QStringLiteral("firmaadi"), QStringLiteral("Ak Oto")},
+                                          {QStringLiteral("yetkili"), QStringLiteral("Ak")},
+                                          {QStringLiteral("adres1"), QStringLiteral("Cad. 1")},
+                                          {QStringLiteral("ilce"), QStringLiteral("Merkez")},
+                                          {QStringLiteral("sehir"), QStringLiteral("SİVAS")},
+                                          {QStringLiteral("telefon"), QStringLiteral("1")},
+                                          {QStringLiteral("mail"), QStringLiteral("a@b.c")}});
+        const HttpAnswer answer =
+            fetch(m_server.webUrl(QStringLiteral("formmailgonder.aspx")), &body);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT carino || kullanici || bilgisayarid FROM webistekleri"
+                                  " ORDER BY sirano DESC LIMIT 1"))
+                .toString(),
+            QString());
+    }
+
     void refusedPostKeepsWhatWasTyped()
     {
         const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM webistekleri")).toInt();
