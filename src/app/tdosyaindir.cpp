@@ -155,12 +155,13 @@ void Tdosyaindir::indir()
     QString error;
     QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
-        error = reply->errorString();
-    else if (status >= 400)
+    // A failure status says more than the transfer error the network layer derives from it.
+    if (status >= 400)
         error = QStringLiteral("HTTP %1 %2")
                     .arg(status)
                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    else if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
     if (error.isEmpty()) {
         const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
         if (encoding == "gzip" || encoding == "deflate") {

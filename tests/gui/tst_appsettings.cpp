@@ -1,0 +1,250 @@
+// The client's own files and settings: the remember-me file, the command-line
+// configuration, and the update dialog's download against a local web server.
+
+#include "ayardosyasi.h"
+#include "fakeidentitysources.h"
+#include "localhttpserver.h"
+#include "scriptedplatform.h"
+#include "tdosyaindir.h"
+#include "yapilandirma.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_AppSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+
+    static QString read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void rememberMeRead_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("all keys") << QByteArray("[kullanici]\nisim=ÇAĞRI\nsifre=A=B1\nhatırla=1\n")
+                                  << "ÇAĞRI"
+                                  << "A=B1" << true;
+        QTest::newRow("flag 0") << QByteArray("[kullanici]\nisim=X\nsifre=Y\nhatırla=0\n") << "X"
+                                << "Y" << false;
+        QTest::newRow("flag missing") << QByteArray("[kullanici]\nisim=X\n") << "X"
+                                      << "" << true;
+        QTest::newRow("windows line ends")
+            << QByteArray("[kullanici]\r\nisim=X\r\nhatırla=0\r\n") << "X"
+            << "" << false;
+        QTest::newRow("keys of another section")
+            << QByteArray("[baska]\nisim=Z\n[kullanici]\nsifre=S\n") << ""
+            << "S" << true;
+        QTest::newRow("not an ini file") << QByteArray("\x00\x01garbage\n=\n[", 12) << ""
+                                         << "" << true;
+    }
+
+    void rememberMeRead()
+    {
+        QFETCH(QByteArray, ini);
+        const AyarOkuma okuma = AyarOku(write(QStringLiteral("read.ini"), ini));
+        QVERIFY(okuma.exists);
+        QTEST(okuma.ayarlar.isim, "name");
+        QTEST(okuma.ayarlar.sifre, "password");
+        QTEST(okuma.ayarlar.hatirla, "remember");
+        QVERIFY(!AyarOku(dir.filePath(QStringLiteral("none.ini"))).exists);
+    }
+
+    void rememberMeWrite()
+    {
+        const QString path = write(QStringLiteral("write.ini"),
+                                   "[pencere]\nen=800\n[kullanici]\nisim=ESKI\ndil=tr\n");
+        QCOMPARE(AyarYaz(path, {QStringLiteral("ŞÜKRÜ"), QStringLiteral("ĞÜ12"), false}),
+                 QString());
+        const AyarOkuma okuma = AyarOku(path);
+        QCOMPARE(okuma.ayarlar.isim, QStringLiteral("ŞÜKRÜ"));
+        QCOMPARE(okuma.ayarlar.sifre, QStringLiteral("ĞÜ12"));
+        QCOMPARE(okuma.ayarlar.hatirla, false);
+        // Other sections and keys stay; ours appear once.
+        const QString text = read(path);
+        QVERIFY(text.contains(QStringLiteral("[pencere]\nen=800")));
+        QVERIFY(text.contains(QStringLiteral("dil=tr")));
+        QCOMPARE(text.count(QStringLiteral("isim=")), 1);
+        QCOMPARE(QFile::permissions(path) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+
+        const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
+        QCOMPARE(AyarYaz(fresh, {QStringLiteral("A"), QStringLiteral("B"), true}), QString());
+        QCOMPARE(read(fresh), QStringLiteral("[kullanici]\nisim=A\nsifre=B\nhatırla=1\n"));
+
+        // A folder that cannot be written reports, and the old file is not harmed.
+        QVERIFY(!AyarYaz(dir.filePath(QStringLiteral("no/such/folder/ayar.ini")), {}).isEmpty());
+    }
+
+    void configuration_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("publicHost");
+        QTest::addColumn<QString>("lanHost");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("webRoot");
+        QTest::addColumn<QString>("computerId");
+        const Yapilandirma d;
+        QTest::newRow("defaults") << QStringList() << true << d.GenelSunucu << d.YerelSunucu
+                                  << "9090"
+                                  << "http://" + d.GenelSunucu + "/" << QString();
+        QTest::newRow("host sets both")
+            << QStringList{"--host", "127.0.0.1", "--port", "19090"} << true << "127.0.0.1"
+            << "127.0.0.1"
+            << "19090"
+            << "http://127.0.0.1/" << QString();
+        QTest::newRow("web root and id")
+            << QStringList{"--web-root", "http://127.0.0.1:18080", "--computer-id", "DEMO-PC"}
+            << true << d.GenelSunucu << d.YerelSunucu << "9090"
+            << "http://127.0.0.1:18080/"
+            << "DEMO-PC";
+        QTest::newRow("bad port") << QStringList{"--port", "70000"} << false << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("unknown option") << QStringList{"--colour", "red"} << false << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("bad address")
+            << QStringList{"--public-address-service", "http://[::1"} << false << ""
+            << ""
+            << ""
+            << ""
+            << "";
+    }
+
+    void configuration()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, ok);
+        Yapilandirma c;
+        QString error;
+        bool help = false;
+        QCOMPARE(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &help), ok);
+        QCOMPARE(error.isEmpty(), ok);
+        if (!ok)
+            return;
+        QTEST(c.GenelSunucu, "publicHost");
+        QTEST(c.YerelSunucu, "lanHost");
+        QTEST(c.port, "port");
+        QTEST(c.genelWebKokuOf(), "webRoot");
+        QTEST(c.bilgisayarId, "computerId");
+        QCOMPARE(c.kurulumAdresiOf(),
+                 c.genelWebKokuOf() + QStringLiteral("exe/TrelvanOtoSetup.exe"));
+        const QString text = Yapilandirma::helpText();
+        for (const char *option :
+             {"--host", "--port", "--web-root", "--public-address-service", "--computer-id"})
+            QVERIFY2(text.contains(QLatin1String(option)), option);
+    }
+
+    void updateNoticeAndProgress()
+    {
+        Tdosyaindir dialog(nullptr, 9,
+                           QUrl(QStringLiteral("http://127.0.0.1:1/exe/TrelvanOtoSetup.exe")));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Dosya İndir"));
+        QCOMPARE(dialog.noticeText(),
+                 QStringLiteral("Trelvan Otomotiv B2B Programı Programının\nYeni versiyonu "
+                                "indirilecektir\nLütfen Bekleyiniz...!\nVersion: 9-8"));
+        const QString before = dialog.progressText();
+        dialog.ilerleme(1048576, 0); // no content length: nothing changes
+        QCOMPARE(dialog.progressText(), before);
+        dialog.ilerleme(1048576, 2097152);
+        QCOMPARE(dialog.progressText(), QStringLiteral("Bilgi: %50,00  İndirilen: 1,00/2,00 Mb"));
+        QCOMPARE(dialog.progressMaximum(), 2097152);
+        QCOMPARE(dialog.progressValue(), 1048576);
+    }
+
+    void updateDownload_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("setup program") << 200 << true;
+        QTest::newRow("not found") << 404 << false;
+        QTest::newRow("server error") << 500 << false;
+    }
+
+    void updateDownload()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, saved);
+        FakeIdentitySources identity;
+        identity.local = dir.filePath(QStringLiteral("local-%1").arg(status));
+        QDir().mkpath(identity.local);
+        const QString target = identity.local + QStringLiteral("/TrelvanOtoSetup.exe");
+        write(QStringLiteral("local-%1/TrelvanOtoSetup.exe").arg(status), "old setup");
+
+        LocalHttpServer web;
+        QVERIFY(web.listen());
+        QByteArray body(300000, 'M');
+        body.replace(0, 2, "MZ");
+        web.setAnswer(QStringLiteral("/exe/TrelvanOtoSetup.exe"),
+                      {status, "application/octet-stream",
+                       status == 200 ? body : QByteArray("<h1>Hata</h1>"), false});
+        ScriptedPlatform platform;
+        Tdosyaindir dialog(nullptr, 9, QUrl(web.url(QStringLiteral("/exe/TrelvanOtoSetup.exe"))));
+        dialog.indir();
+        dialog.indir(); // a second activation starts nothing
+        QCOMPARE(web.requests(QStringLiteral("/exe/TrelvanOtoSetup.exe")), 1);
+        QCOMPARE(platform.exitCodes, QList<int>{0});
+        if (saved) {
+            QCOMPARE(QFile(target).size(), body.size());
+            QCOMPARE(platform.startedPrograms,
+                     (QList<QStringList>{{target, QStringLiteral("/silent")}}));
+            QVERIFY(platform.messages.isEmpty());
+            QCOMPARE(dialog.progressText(),
+                     QStringLiteral("Bilgi: %100,00  İndirilen: 0,29/0,29 Mb"));
+        } else {
+            // A failure status is an error: nothing saved, nothing started, the old file gone.
+            QVERIFY(!QFile::exists(target));
+            QVERIFY(platform.startedPrograms.isEmpty());
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Hata Oluştu !\nHata: ")));
+            QVERIFY(platform.messages[0].text.contains(QString::number(status)));
+        }
+    }
+
+    void updateServerDown()
+    {
+        FakeIdentitySources identity;
+        identity.local = dir.filePath(QStringLiteral("down"));
+        QDir().mkpath(identity.local);
+        ScriptedPlatform platform;
+        Tdosyaindir dialog(nullptr, 9,
+                           QUrl(QStringLiteral("http://127.0.0.1:1/exe/TrelvanOtoSetup.exe")));
+        dialog.indir();
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Hata Oluştu !\nHata: ")));
+        QVERIFY(platform.startedPrograms.isEmpty());
+        QCOMPARE(platform.exitCodes, QList<int>{0});
+    }
+};
+
+QTEST_MAIN(tst_AppSettings)
+#include "tst_appsettings.moc"

@@ -1,0 +1,56 @@
+// The request web form in its embedded browser: the address that reaches the server, the
+// caption and "Kapat".
+
+#include "localhttpserver.h"
+#include "tformistekyeni.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+class tst_RequestForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addressReachesTheServer()
+    {
+        LocalHttpServer web;
+        QVERIFY(web.listen());
+        const QString path =
+            QStringLiteral("/formmailgonder.aspx?carino=0&kullanici=%20&id=7F3A-PC");
+        web.setAnswer(
+            path, {200, "text/html; charset=utf-8",
+                   "<html><body><form method=post><input name=firma></form></body></html>", false});
+        QCOMPARE(Tformistekyeni::adres(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC"))
+                     .toString(QUrl::FullyEncoded),
+                 web.url(path));
+
+        Tformistekyeni form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Trelvan Otomotiv B2B Programı İstek Formu"));
+        QCOMPARE(form.Kapat()->text(), QStringLiteral("Kapat"));
+        QSignalSpy requested(&web, &LocalHttpServer::requested);
+        QSignalSpy loaded(form.browser(), &QWebEngineView::loadFinished);
+        form.show();
+        form.ac(Tformistekyeni::adres(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC")));
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QVERIFY(!requested.isEmpty());
+        QCOMPARE(requested.first().first().toString(), path);
+
+        QSignalSpy finished(&form, &QDialog::finished);
+        form.Kapat()->click();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!form.isVisible());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebMotoruHazirla();
+    QApplication app(argc, argv);
+    tst_RequestForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_requestform.moc"
