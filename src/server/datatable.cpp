@@ -185,10 +185,16 @@ void DataTable::squeeze()
     }
 }
 
-DataTable::Column &DataTable::nextColumn()
+[[noreturn]] static void tooManyValues()
 {
-    if (m_pendingColumn >= columnCount())
-        throw ConversionError(QStringLiteral("A table row holds more values than the table has columns"));
+    throw ConversionError(QStringLiteral("A table row holds more values than the table has columns"));
+}
+
+// Inline: called once a cell while a large table loads.
+inline DataTable::Column &DataTable::nextColumn()
+{
+    if (size_t(m_pendingColumn) >= m_columns.size()) [[unlikely]]
+        tooManyValues();
     return m_columns[size_t(m_pendingColumn++)];
 }
 
@@ -226,7 +232,13 @@ quint32 DataTable::storeBytes(Column &c, QByteArrayView bytes)
     const size_t at = c.pool.size();
     if (at + size + 5 > std::numeric_limits<quint32>::max())
         throw ConversionError(QStringLiteral("Column %1 holds more text than a table can keep").arg(c.def.name));
-    // The length as a varint, then the bytes, copied in after one resize.
+    if (size < 0x80) { // most texts: a one-byte length
+        char *out = c.pool.grow(1 + size);
+        out[0] = char(size);
+        memcpy(out + 1, bytes.data(), size);
+        return quint32(at);
+    }
+    // The length as a varint, then the bytes.
     char length[5];
     int used = 0;
     quint32 n = quint32(size);
