@@ -206,9 +206,12 @@ void tst_TableRows::everyCellFormReadsBack()
     for (int round = 0; round < 40; ++round) {
         const DataTable table = randomTable(rng, int(rng.bounded(1, 30)));
         const QByteArray bytes = variedEncoding(table, rng);
-        const DataTable back = decode(bytes);
+        DataTable back = decode(bytes);
+        const DataTable copy = back; // a copy owns its texts
+        back.clearRows();
+        back.appendRow(QVariantList(table.columnCount()));
         QVERIFY2(
-            back == table,
+            copy == table,
             qPrintable(
                 QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(bytes.toHex()))));
     }
