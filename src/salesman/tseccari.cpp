@@ -140,7 +140,11 @@ Tseccari::Tseccari(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *p
     m_arama->setFocus();
 }
 
-Tseccari::~Tseccari() = default;
+Tseccari::~Tseccari()
+{
+    // The grid goes with the children, after the rows: it must not read them on its way out.
+    m_grid->detach();
+}
 
 void Tseccari::SepetSayisiYaz()
 {
