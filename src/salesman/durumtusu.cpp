@@ -43,13 +43,13 @@ void DurumTusu::paintEvent(QPaintEvent *)
         return;
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(qMax(14, kenar / 2));
+    font.setPixelSize(qMax(12, kenar * 2 / 5));
     // A white outline keeps the figure readable on any part of the picture.
     const QFontMetrics fm(font);
     const int genislik = fm.horizontalAdvance(text());
     const qreal x =
         qMin(resimAlani.right() - genislik + fm.height() / 3.0, width() - 4.0 - genislik);
-    const QPointF taban(qMax(4.0, x), resimAlani.bottom() + fm.descent());
+    const QPointF taban(qMax(4.0, x), height() - 4.0 - fm.descent());
     QPainterPath yol;
     yol.addText(taban, font, text());
     p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
