@@ -6,6 +6,7 @@
 #include "kayanserit.h"
 #include "makinebilgisi.h"
 #include "mesajgoster.h"
+#include "notificationchannel.h"
 #include "platform.h"
 #include "sekmekontrol.h"
 #include "tdosyaindir.h"
@@ -289,6 +290,7 @@ bool TForm1::FormCreate()
     if (!GirisSonucu(result))
         return false;
     baslangicYenilemesi();
+    kanaliKaydet(); // without waiting for the refresh
     return true;
 }
 
@@ -317,11 +319,15 @@ void TForm1::KullaniciTipiUygula(int musteriTipi)
 void TForm1::baslangicYenilemesi()
 {
     QPointer<TForm1> self(this);
-    Async([self] {
+    const QList<std::function<void()>> adimlar = yenilemeAdimlari;
+    Async([self, adimlar] {
         SenkronGuncelle([self] {
             if (self)
                 self->AnaBilgiAl();
         });
+        // Each feature's step hands its window updates over itself.
+        for (const auto &adim : adimlar)
+            adim();
     })->Await([self] {
         if (!self)
             return;
@@ -330,6 +336,31 @@ void TForm1::baslangicYenilemesi()
             self->activateWindow();
         }
         emit self->baslangicYenilendi();
+    });
+}
+
+void TForm1::kanaliKaydet()
+{
+    // Host and port as the login left them, so a client inside the distributor's network
+    // listens on the local server. The registration is never withdrawn.
+    m_kanal = new NotificationChannel(this);
+    connect(m_kanal, &NotificationChannel::notified, this, [this] { GeriBildirimAlQue(); });
+    // A lost channel is not reported: notifications only refresh what the user can reload.
+    m_kanal->open(*m_bagc, QStringLiteral("TGeriBildirim"));
+}
+
+void TForm1::GeriBildirimAlQue()
+{
+    QPointer<TForm1> self(this);
+    KuyrukGuncelle([self] {
+        if (!self)
+            return;
+        Komut([&] {
+            self->AnaBilgiAl();
+            for (const auto &adim : std::as_const(self->yenilemeAdimlari))
+                adim();
+        });
+        emit self->geriBildirimYenilendi();
     });
 }
 

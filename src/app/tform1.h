@@ -17,6 +17,7 @@
 class BusyIndicator;
 class KayanResim;
 class KayanYazi;
+class NotificationChannel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,13 @@ public:
     void WebSitesi1Click();
     void G1Click();
     void BaskaCariSec();
+    // A server notification: queues one full refresh of the window (never merged).
+    void GeriBildirimAlQue();
+    // The refresh's steps after the header; features add theirs (ticker, banners, counters).
+    // At start-up they run on a worker, after a notification on the window thread: a step
+    // hands its window updates over with SenkronGuncelle, which runs at once on the latter.
+    QList<std::function<void()>> yenilemeAdimlari;
+    NotificationChannel *geriBildirimKanali() const { return m_kanal; }
 
     // The tabs, in their order.
     enum Sekme {
@@ -98,6 +106,8 @@ public:
 signals:
     // The start-up refresh's window-thread part has run.
     void baslangicYenilendi();
+    // A refresh queued by a server notification has run.
+    void geriBildirimYenilendi();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,10 +119,12 @@ private:
     QWidget *altSeritKur();
     void sekmeGosterildi(int index);
     void baslangicYenilemesi();
+    void kanaliKaydet();
 
     const Yapilandirma m_config;
     std::unique_ptr<TSQLConnection> m_bagc;
     TSonucBilgisi m_sbilgi;
     QList<std::function<void()>> m_sekmeKancalari;
+    NotificationChannel *m_kanal = nullptr;
     bool m_bitti = false;
 };

@@ -26,9 +26,10 @@ int SekmeKontrol::addTab(QWidget *page, const QIcon &icon, const QString &captio
     button->setObjectName(QStringLiteral("sekme"));
     button->setCheckable(true);
     button->setIcon(icon);
-    button->setIconSize({24, 24});
+    button->setIconSize({18, 18});
     button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Under the icon the caption has the tab's whole width: "Kampanyalı Stoklar" fits.
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFixedSize(tabSize);
     const int index = int(m_tabs.size());
     m_group->addButton(button, index);

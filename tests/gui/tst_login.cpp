@@ -8,6 +8,7 @@
 #include "kayanserit.h"
 #include "localhttpserver.h"
 #include "mesajgoster.h"
+#include "notificationchannel.h"
 #include "records.h"
 #include "resimadresi.h"
 #include "resimbicimleri.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -561,6 +563,23 @@ private slots:
         QVERIFY(form.saticilbl->text().contains(QStringLiteral(" Telefonu: ")));
         QCOMPARE(form.bagc().Param(QStringLiteral("Port")), QString::number(server.port()));
         QVERIFY(platform.exitCodes.isEmpty());
+
+        // The window registered its channel; a notification refreshes the header again.
+        QVERIFY(form.geriBildirimKanali());
+        QTRY_VERIFY_WITH_TIMEOUT(form.geriBildirimKanali()->isRegistered(), 10000);
+        int steps = 0;
+        form.yenilemeAdimlari << [&steps] { ++steps; };
+        form.kullanicilbl->clear();
+        QSignalSpy notified(&form, &TForm1::geriBildirimYenilendi);
+        QProcess notify;
+        notify.start(
+            QStringLiteral(TRELVAN_APPSERVER_PATH),
+            {QStringLiteral("notify"), QStringLiteral("--port"), QString::number(server.port())});
+        QVERIFY(notified.wait(10000));
+        QCOMPARE(form.kullanicilbl->text(), QStringLiteral("BAYI"));
+        QCOMPARE(steps, 1);
+        QVERIFY(notify.waitForFinished(10000));
+        QCOMPARE(notify.exitCode(), 0);
     }
 };
 
