@@ -14,22 +14,25 @@
 
 int main(int argc, char *argv[])
 {
-    WebMotoruHazirla();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("trelvan"));
-
+    // The options first, so that --help and usage errors need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     Yapilandirma config;
     QString error;
     bool help = false;
-    if (!config.parse(QApplication::arguments(), &error, &help)) {
-        std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error),
-                     qPrintable(Yapilandirma::helpText()));
+    if (!config.parse(arguments, &error, &help)) {
+        std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error), qPrintable(Yapilandirma::helpText()));
         return 64;
     }
     if (help) {
         std::printf("%s", qPrintable(Yapilandirma::helpText()));
         return 0;
     }
+
+    WebMotoruHazirla();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("trelvan"));
 
     if (const QString themeError = SapphireKamriUygula(app); !themeError.isEmpty())
         MesajGoster(themeError, mtError, {mbOK}, 0, mbOK);

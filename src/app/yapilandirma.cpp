@@ -94,7 +94,8 @@ QString Yapilandirma::helpText()
     p.setApplicationDescription(QStringLiteral("Trelvan Otomotiv B2B Programı"));
     p.addHelpOption();
     Options().addTo(p);
-    return p.helpText();
+    // Without an application object the parser cannot know the program's name.
+    return p.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("trelvan"));
 }
 
 bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *helpShown)
