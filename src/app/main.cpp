@@ -10,6 +10,10 @@
 
 #include <QApplication>
 
+#ifdef TRELVAN_STARTUP_PROBE
+#include "startupprobe.h" // the start-up benchmark's build only
+#endif
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -33,6 +37,9 @@ int main(int argc, char *argv[])
     WebMotoruHazirla();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("trelvan"));
+#ifdef TRELVAN_STARTUP_PROBE
+    installStartupProbe(app);
+#endif
 
     if (const QString themeError = SapphireKamriUygula(app); !themeError.isEmpty())
         MesajGoster(themeError, mtError, {mbOK}, 0, mbOK);

@@ -1,0 +1,55 @@
+#include "startupprobe.h"
+
+#include "tform1.h"
+#include "tgirisform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class Probe : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *login = qobject_cast<Tgirisform *>(watched)) {
+            report("login");
+            const QByteArray credentials = qgetenv("TRELVAN_PROBE_LOGIN");
+            if (credentials.isEmpty())
+                _exit(0);
+            const qsizetype colon = credentials.indexOf(':');
+            login->adi->setText(QString::fromUtf8(credentials.left(colon)));
+            login->sifre->setText(QString::fromUtf8(credentials.mid(colon + 1)));
+            QTimer::singleShot(0, login->Button1, &QPushButton::click);
+        } else if (qobject_cast<TForm1 *>(watched)) {
+            report("main");
+            _exit(0);
+        }
+        return false;
+    }
+
+private:
+    static void report(const char *point)
+    {
+        std::printf("%s\n", point);
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+void installStartupProbe(QApplication &app)
+{
+    app.installEventFilter(new Probe(&app));
+}
