@@ -1,0 +1,209 @@
+#include "sepetgorunumu.h"
+
+#include "async.h"
+#include "baglantiac.h"
+#include "datasethelpers.h"
+#include "durumhucresi.h"
+#include "errors.h"
+#include "listgrid.h"
+#include "mesajgoster.h"
+#include "records.h"
+#include "sepetkolonlari.h"
+#include "sepettoplami.h"
+#include "sepettoplampaneli.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *parent)
+    : QWidget(parent), m_bagc(bagc), m_sbilgi(sbilgi)
+{
+    setObjectName(QStringLiteral("sepetGorunumu"));
+    auto *dikey = new QVBoxLayout(this);
+    dikey->setContentsMargins(0, 0, 0, 0);
+    dikey->setSpacing(4);
+
+    cxGrid2 = new ListGrid(this);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->setColumns(SepetKolonlari());
+    cxGrid2->setCellPainter(QStringLiteral("DURUM"), DurumHucresi());
+    cxGrid2->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
+    cxGrid2->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum, QStringLiteral("MIKTAR"));
+    cxGrid2->setFooterSummary(QStringLiteral("NETTUTAR"), GridSummary::Sum,
+                              QStringLiteral("NETTUTAR"));
+    cxGrid2->setTable(&m_sepet);
+    connect(cxGrid2, &ListGrid::resized, this, [this] { SepetKolonDuzenle(); });
+    dikey->addWidget(cxGrid2, 1);
+
+    auto *secimSeridi = new QWidget(this);
+    auto *secimYatay = new QHBoxLayout(secimSeridi);
+    secimYatay->setContentsMargins(4, 0, 4, 0);
+    Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), secimSeridi);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button5 = new QPushButton(QStringLiteral("Seçimleri Kaldır"), secimSeridi);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    lbluyarbakiye = new QLabel(secimSeridi);
+    lbluyarbakiye->setObjectName(QStringLiteral("lbluyarbakiye"));
+    lbluyarbakiye->setStyleSheet(
+        QStringLiteral("color: rgb(255, 0, 0); font-weight: bold; font-size: 16px;"));
+    lbluyarbakiye->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    secimYatay->addWidget(Button4);
+    secimYatay->addWidget(Button5);
+    secimYatay->addWidget(lbluyarbakiye, 1);
+    dikey->addWidget(secimSeridi);
+    connect(Button4, &QPushButton::clicked, this, [this] { Komut([this] { Button4Click(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Komut([this] { Button5Click(); }); });
+
+    auto *siparisSeridi = new QWidget(this);
+    auto *siparisYatay = new QHBoxLayout(siparisSeridi);
+    siparisYatay->setContentsMargins(4, 0, 4, 4);
+    siparisPaneli = new QWidget(siparisSeridi);
+    siparisPaneli->setObjectName(QStringLiteral("siparisPaneli"));
+    new QHBoxLayout(siparisPaneli);
+    toplamlar = new SepetToplamPaneli(siparisSeridi);
+    siparisYatay->addWidget(siparisPaneli, 1);
+    siparisYatay->addWidget(toplamlar);
+    dikey->addWidget(siparisSeridi);
+}
+
+SepetGorunumu::~SepetGorunumu()
+{
+    // The grid lets go of the table before the table goes.
+    cxGrid2->setTable(nullptr);
+}
+
+void SepetGorunumu::setBaslikYazici(std::function<void(const QString &)> yazici)
+{
+    m_baslikYazici = std::move(yazici);
+}
+
+void SepetGorunumu::setAramaKutusu(QLineEdit *kutu)
+{
+    m_aramaKutusu = kutu;
+}
+
+void SepetGorunumu::ssepetShow()
+{
+    SepetYukle();
+}
+
+std::unique_ptr<TSQLConnection> SepetGorunumu::baglantiAc()
+{
+    std::unique_ptr<TSQLConnection> baglanti = m_bagc.Clone();
+    const bool acik =
+        m_retryPauseMs < 0 ? BaglantiAc(*baglanti, 1) : BaglantiAc(*baglanti, 1, m_retryPauseMs);
+    if (!acik)
+        return {};
+    return baglanti;
+}
+
+void SepetGorunumu::SepetYukle()
+{
+    std::unique_ptr<TSQLConnection> baglanti = baglantiAc();
+    if (!baglanti)
+        return; // the view keeps its lines, caption and totals
+    DataTable yeni;
+    {
+        TServerMethods1Client client(baglanti.get(), false);
+        yeni = client.SepetVer2(m_sbilgi.CARINO());
+    }
+    baglanti->Close();
+    baglanti.reset();
+    OndalikBicimle(yeni);
+
+    cxGrid2->beginUpdate();
+    cxGrid2->detach();
+    m_sepet = std::move(yeni);
+    cxGrid2->attach();
+    cxGrid2->endUpdate();
+    m_yuklendi = true;
+    if (m_baslikYazici)
+        m_baslikYazici(QString::number(m_sepet.rowCount()) + QStringLiteral("=Sepet"));
+    SepetToplamHesapla();
+    emit yuklendi();
+}
+
+void SepetGorunumu::SepetToplamHesapla()
+{
+    cxGrid2->beginUpdate();
+    const int odak = cxGrid2->currentRow();
+    toplamlar->Goster(SepetToplamiHesapla(m_sepet));
+    m_sepet.setRecNo(odak < 0 ? 0 : odak);
+    cxGrid2->endUpdate();
+}
+
+bool SepetGorunumu::SatirSecimGonder(int sirano, int secim)
+{
+    std::unique_ptr<TSQLConnection> baglanti = baglantiAc();
+    if (!baglanti)
+        return false;
+    try {
+        TServerMethods1Client client(baglanti.get(), false);
+        client.SepetSecimGuncelle(sirano, secim);
+    } catch (const TrelvanError &e) {
+        m_secimHatalari << e.message();
+        return false;
+    }
+    baglanti->Close();
+    return true;
+}
+
+void SepetGorunumu::Button4Click()
+{
+    SecimleriAyarla(1);
+}
+
+void SepetGorunumu::Button5Click()
+{
+    SecimleriAyarla(0);
+}
+
+void SepetGorunumu::SecimleriAyarla(int secim)
+{
+    m_secimHatalari.clear();
+    for (m_sepet.First(); !m_sepet.Eof(); m_sepet.Next()) {
+        m_sepet.Edit();
+        m_sepet.FieldByName(u"SEC").setValue(secim);
+        m_sepet.Post();
+        // A line that cannot be stored keeps its local flag; the loop goes on.
+        SatirSecimGonder(m_sepet.FieldByName(u"SIRANO").AsInteger(), secim);
+    }
+    cxGrid2->refresh();
+    SepetToplamHesapla();
+
+    // Lines the server refused would otherwise show ticked and counted in the totals while
+    // the order takes the server's flags: say so and show the server's basket.
+    if (!m_secimHatalari.isEmpty()) {
+        const QStringList hatalar = std::exchange(m_secimHatalari, {});
+        MesajGoster(QStringLiteral("%1 satırın seçimi kaydedilemedi:\n%2")
+                        .arg(hatalar.size())
+                        .arg(hatalar.first()),
+                    mtError, {mbOK}, 0, mbOK);
+        SepetYukle();
+    }
+
+    if (m_aramaKutusu && m_aramaKutusu->isEnabled()) {
+        m_aramaKutusu->selectAll();
+        m_aramaKutusu->setFocus();
+    }
+}
+
+void SepetGorunumu::SepetKolonDuzenle()
+{
+    int genislik = m_ekranGenisligi;
+    if (genislik <= 0 && screen())
+        genislik = screen()->geometry().width();
+    cxGrid2->applyWidthRule(genislik);
+}
+
+void SepetGorunumu::KullaniciTipiUygula(int musteriTipi)
+{
+    SepetKullaniciTipiUygula(*cxGrid2, musteriTipi);
+    SepetKolonDuzenle();
+}
