@@ -5,7 +5,7 @@
 #include "resimbicimleri.h"
 #include "tema.h"
 #include "tform1.h"
-#include "tformistekyeni.h"
+#include "istekformu.h"
 #include "yapilandirma.h"
 
 #include <QApplication>

@@ -3,6 +3,8 @@
 #include "async.h"
 #include "buyukharf.h"
 #include "durumikonlari.h"
+#include "ikonetiketi.h"
+#include "istekformu.h"
 #include "kayanserit.h"
 #include "makinebilgisi.h"
 #include "mesajgoster.h"
@@ -10,7 +12,6 @@
 #include "platform.h"
 #include "sekmekontrol.h"
 #include "tdosyaindir.h"
-#include "tformistekyeni.h"
 #include "tgifresim.h"
 #include "tgirisform.h"
 #include "tsqlconnection.h"
@@ -98,9 +99,8 @@ QWidget *TForm1::baslikKur()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 6, 8, 6);
 
-    auto *logo = new QLabel(header);
-    logo->setPixmap(QIcon(QStringLiteral(":/app/logo.svg")).pixmap(QSize(260, 80)));
-    row->addWidget(logo);
+    row->addWidget(
+        new IkonEtiketi(QIcon(QStringLiteral(":/app/logo.svg")), QSize(260, 80), header));
     row->addSpacing(16);
 
     auto *labels = new QGridLayout;
@@ -169,9 +169,7 @@ QWidget *TForm1::aramaSeridiKur()
     bar->setFixedHeight(35);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
-    auto *icon = new QLabel(bar);
-    icon->setPixmap(QIcon(QStringLiteral(":/app/ara.svg")).pixmap(QSize(22, 22)));
-    row->addWidget(icon);
+    row->addWidget(new IkonEtiketi(QIcon(QStringLiteral(":/app/ara.svg")), QSize(22, 22), bar));
     araedit = new QLineEdit(bar);
     araedit->setObjectName(QStringLiteral("araedit"));
     araedit->setMinimumWidth(320);
@@ -212,9 +210,7 @@ QWidget *TForm1::durumSeridiKur()
     row->setSpacing(2);
     row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), bar));
     for (const DurumAciklamasi &item : DurumAciklamalari()) {
-        auto *icon = new QLabel(bar);
-        icon->setPixmap(DurumIkonu(item.code).pixmap(QSize(18, 18)));
-        row->addWidget(icon);
+        row->addWidget(new IkonEtiketi(DurumIkonu(item.code), QSize(18, 18), bar));
         row->addWidget(new QLabel(item.text, bar));
     }
     row->addStretch();

@@ -86,7 +86,7 @@ Tgirisform::Tgirisform(TSQLConnection &bagim_, TSonucBilgisi &Bilgim_, const Yap
     setFont(f);
 
     auto *Image1 = new QLabel(this);
-    Image1->setPixmap(QIcon(QStringLiteral(":/app/giris-arka.svg")).pixmap(size()));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/app/giris-arka.png")));
     Image1->setGeometry(rect());
 
     auto *Label1 = kirmiziEtiket(QStringLiteral(" Kullanıcı Adı:"), this);

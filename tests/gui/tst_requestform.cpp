@@ -1,12 +1,14 @@
 // The request web form in its embedded browser: the address that reaches the server, the
 // caption and "Kapat".
 
+#include "istekformu.h"
 #include "localhttpserver.h"
 #include "tformistekyeni.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 class tst_RequestForm : public QObject
@@ -23,7 +25,7 @@ private slots:
         web.setAnswer(
             path, {200, "text/html; charset=utf-8",
                    "<html><body><form method=post><input name=firma></form></body></html>", false});
-        QCOMPARE(Tformistekyeni::adres(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC"))
+        QCOMPARE(IstekFormuAdresi(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC"))
                      .toString(QUrl::FullyEncoded),
                  web.url(path));
 
@@ -33,7 +35,7 @@ private slots:
         QSignalSpy requested(&web, &LocalHttpServer::requested);
         QSignalSpy loaded(form.browser(), &QWebEngineView::loadFinished);
         form.show();
-        form.ac(Tformistekyeni::adres(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC")));
+        form.ac(IstekFormuAdresi(web.url(QStringLiteral("/")), QStringLiteral("7F3A-PC")));
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.first().first().toBool(), true);
         QVERIFY(!requested.isEmpty());
@@ -43,6 +45,30 @@ private slots:
         form.Kapat()->click();
         QCOMPARE(finished.size(), 1);
         QVERIFY(!form.isVisible());
+    }
+
+    // The client reaches the form through its library, loaded on first use.
+    void openedThroughTheLibrary()
+    {
+        LocalHttpServer web;
+        QVERIFY(web.listen());
+        QSignalSpy requested(&web, &LocalHttpServer::requested);
+        QString caption;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!form || requested.isEmpty())
+                return;
+            closer.stop();
+            caption = form->windowTitle();
+            form->findChild<QPushButton *>()->click();
+        });
+        closer.start();
+        IstekFormuAc(nullptr, web.url(QStringLiteral("/")), QStringLiteral("PC 1"));
+        QCOMPARE(caption, QStringLiteral("Trelvan Otomotiv B2B Programı İstek Formu"));
+        QCOMPARE(requested.first().first().toString(),
+                 QStringLiteral("/formmailgonder.aspx?carino=0&kullanici=%20&id=PC%201"));
     }
 };
 

@@ -1,12 +1,9 @@
 #include "tformistekyeni.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-
-#include <unistd.h>
 
 Tformistekyeni::Tformistekyeni(QWidget *parent) : QDialog(parent)
 {
@@ -31,22 +28,9 @@ void Tformistekyeni::ac(const QUrl &url)
     m_browser->setUrl(url);
 }
 
-QUrl Tformistekyeni::adres(const QString &webKoku, const QString &bilgisayarId)
-{
-    return QUrl(webKoku + QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
-                bilgisayarId);
-}
-
-void IstekFormuAc(QWidget *parent, const QString &webKoku, const QString &bilgisayarId)
+void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url)
 {
     Tformistekyeni form(parent);
-    form.ac(Tformistekyeni::adres(webKoku, bilgisayarId));
+    form.ac(*url);
     form.exec();
-}
-
-void WebMotoruHazirla()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

@@ -19,18 +19,11 @@ public:
     QWebEngineView *browser() const { return m_browser; }
     QPushButton *Kapat() const { return m_kapat; }
 
-    // The form's address under a web root. The computer ID is appended as it is, and the
-    // blank after "kullanici=" belongs to the address (it travels as "%20").
-    static QUrl adres(const QString &webKoku, const QString &bilgisayarId);
-
 private:
     QWebEngineView *m_browser;
     QPushButton *m_kapat;
 };
 
-// Opens the request form for this computer modally; returns when it is closed.
-void IstekFormuAc(QWidget *parent, const QString &webKoku, const QString &bilgisayarId);
-
-// Call before the application object exists: the embedded browser shares its GL contexts
-// and cannot use its sandbox when the program runs as root (test machines do).
-void WebMotoruHazirla();
+// The entry the client resolves after loading this library: shows the form at url
+// modally over parent and returns when it is closed.
+extern "C" void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url);

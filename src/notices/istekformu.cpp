@@ -1,0 +1,59 @@
+#include "istekformu.h"
+
+#include "mesajgoster.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <unistd.h>
+
+namespace {
+
+using Ac = void (*)(QWidget *, const QUrl *);
+
+Ac formuYukle(QString *error)
+{
+    // Beside the program when installed; the build tree's copy otherwise.
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libtrelvan_webform.so");
+    static QLibrary library;
+    if (!library.isLoaded()) {
+        library.setFileName(QFileInfo::exists(beside) ? beside
+                                                      : QStringLiteral(TRELVAN_WEBFORM_PATH));
+        if (!library.load()) {
+            *error = library.errorString();
+            return nullptr;
+        }
+    }
+    auto ac = reinterpret_cast<Ac>(library.resolve("trelvan_istek_formu_ac"));
+    if (!ac)
+        *error = library.errorString();
+    return ac;
+}
+
+} // namespace
+
+QUrl IstekFormuAdresi(const QString &webKoku, const QString &bilgisayarId)
+{
+    return QUrl(webKoku + QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
+                bilgisayarId);
+}
+
+void IstekFormuAc(QWidget *parent, const QString &webKoku, const QString &bilgisayarId)
+{
+    QString error;
+    if (const Ac ac = formuYukle(&error)) {
+        const QUrl url = IstekFormuAdresi(webKoku, bilgisayarId);
+        ac(parent, &url);
+        return;
+    }
+    MesajGoster(QStringLiteral("İstek formu açılamadı: ") + error, mtError, {mbOK}, 0, mbOK);
+}
+
+void WebMotoruHazirla()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
