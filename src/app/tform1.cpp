@@ -99,8 +99,8 @@ QWidget *TForm1::baslikKur()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(8, 6, 8, 6);
 
-    row->addWidget(
-        new IkonEtiketi(QIcon(QStringLiteral(":/app/logo.svg")), QSize(260, 80), header));
+    row->addWidget(new IkonEtiketi([] { return QIcon(QStringLiteral(":/app/logo.svg")); },
+                                   QSize(260, 80), header));
     row->addSpacing(16);
 
     auto *labels = new QGridLayout;
@@ -126,7 +126,6 @@ QWidget *TForm1::baslikKur()
 
     GifResim1 = new TGifResim(header);
     GifResim1->setObjectName(QStringLiteral("GifResim1"));
-    GifResim1->LoadFromFile(QStringLiteral(":/app/emblem.gif"));
     GifResim1->setFixedSize(80, 80);
     GifResim1->SetAnimate(true);
     row->addWidget(GifResim1);
@@ -169,7 +168,8 @@ QWidget *TForm1::aramaSeridiKur()
     bar->setFixedHeight(35);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new IkonEtiketi(QIcon(QStringLiteral(":/app/ara.svg")), QSize(22, 22), bar));
+    row->addWidget(
+        new IkonEtiketi([] { return QIcon(QStringLiteral(":/app/ara.svg")); }, QSize(22, 22), bar));
     araedit = new QLineEdit(bar);
     araedit->setObjectName(QStringLiteral("araedit"));
     araedit->setMinimumWidth(320);
@@ -210,7 +210,8 @@ QWidget *TForm1::durumSeridiKur()
     row->setSpacing(2);
     row->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), bar));
     for (const DurumAciklamasi &item : DurumAciklamalari()) {
-        row->addWidget(new IkonEtiketi(DurumIkonu(item.code), QSize(18, 18), bar));
+        row->addWidget(
+            new IkonEtiketi([code = item.code] { return DurumIkonu(code); }, QSize(18, 18), bar));
         row->addWidget(new QLabel(item.text, bar));
     }
     row->addStretch();
@@ -238,6 +239,24 @@ QWidget *TForm1::altSeritKur()
     column->addWidget(kayanyazi);
     column->addWidget(RealTimeMarquee1);
     return bar;
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    resimleriYukle();
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::resimleriYukle()
+{
+    // Made when the window is first shown, after the login: reading them loads Qt's GIF
+    // and SVG plugins, which the login dialog need not wait for.
+    if (!GifResim1->IsEmpty())
+        return;
+    GifResim1->LoadFromFile(QStringLiteral(":/app/emblem.gif"));
+    for (int i = 0; i < sPageControl1->count(); ++i)
+        sPageControl1->setTabIcon(
+            i, QIcon(QStringLiteral(":/app/sekme-%1.svg").arg(QLatin1String(sekmeler[i].icon))));
 }
 
 void TForm1::sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow)

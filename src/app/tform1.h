@@ -111,6 +111,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *baslikKur();
@@ -120,6 +121,7 @@ private:
     void sekmeGosterildi(int index);
     void baslangicYenilemesi();
     void kanaliKaydet();
+    void resimleriYukle();
 
     const Yapilandirma m_config;
     std::unique_ptr<TSQLConnection> m_bagc;

@@ -2,14 +2,21 @@
 
 #include <QPainter>
 
-IkonEtiketi::IkonEtiketi(const QIcon &icon, QSize size, QWidget *parent)
-    : QWidget(parent), m_icon(icon)
+IkonEtiketi::IkonEtiketi(std::function<QIcon()> source, QSize size, QWidget *parent)
+    : QWidget(parent), m_source(std::move(source))
 {
     setFixedSize(size);
+}
+
+QIcon IkonEtiketi::icon() const
+{
+    if (m_icon.isNull() && m_source)
+        m_icon = m_source();
+    return m_icon;
 }
 
 void IkonEtiketi::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    m_icon.paint(&p, rect());
+    icon().paint(&p, rect());
 }

@@ -1,23 +1,26 @@
 #pragma once
 
-// A fixed picture drawn from an icon when the widget is first painted, not when it is
-// made: the main window is built before the login and shown only after it, so its SVG
-// pictures cost the start nothing.
+// A fixed picture whose icon is made and drawn when the widget is first painted, not when
+// the widget is made: the main window is built before the login and shown only after it,
+// and making an SVG icon loads Qt's SVG plugin.
 
 #include <QIcon>
 #include <QWidget>
+
+#include <functional>
 
 class IkonEtiketi : public QWidget
 {
     Q_OBJECT
 public:
-    IkonEtiketi(const QIcon &icon, QSize size, QWidget *parent = nullptr);
+    IkonEtiketi(std::function<QIcon()> source, QSize size, QWidget *parent = nullptr);
 
-    QIcon icon() const { return m_icon; }
+    QIcon icon() const; // made on first use
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QIcon m_icon;
+    std::function<QIcon()> m_source;
+    mutable QIcon m_icon;
 };

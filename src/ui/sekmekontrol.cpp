@@ -73,6 +73,12 @@ void SekmeKontrol::setCurrentIndex(int index)
     emit currentChanged(index);
 }
 
+void SekmeKontrol::setTabIcon(int index, const QIcon &icon)
+{
+    if (index >= 0 && index < count())
+        m_tabs[index].button->setIcon(icon);
+}
+
 QString SekmeKontrol::tabText(int index) const
 {
     return index >= 0 && index < count() ? m_tabs[index].button->text() : QString();

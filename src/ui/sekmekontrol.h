@@ -31,6 +31,7 @@ public:
     void setCurrentIndex(int index);
     void setCurrentWidget(QWidget *page) { setCurrentIndex(indexOf(page)); }
 
+    void setTabIcon(int index, const QIcon &icon);
     QString tabText(int index) const;
     void setTabText(int index, const QString &caption);
     bool isTabVisible(int index) const;

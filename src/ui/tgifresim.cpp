@@ -70,10 +70,19 @@ bool TGifResim::LoadFromData(const QByteArray &data)
     return true;
 }
 
-bool TGifResim::IsGif() const { return m_movie != nullptr; }
-bool TGifResim::IsEmpty() const { return !m_movie && m_still.isNull(); }
+bool TGifResim::IsGif() const
+{
+    return m_movie != nullptr;
+}
+bool TGifResim::IsEmpty() const
+{
+    return !m_movie && m_still.isNull();
+}
 
-QPixmap TGifResim::currentFrame() const { return m_movie ? m_movie->currentPixmap() : m_still; }
+QPixmap TGifResim::currentFrame() const
+{
+    return m_movie ? m_movie->currentPixmap() : m_still;
+}
 
 void TGifResim::SetAnimate(bool value)
 {
@@ -88,7 +97,10 @@ void TGifResim::SetAnimate(bool value)
         m_movie->setPaused(true);
 }
 
-bool TGifResim::isRunning() const { return m_movie && m_movie->state() == QMovie::Running; }
+bool TGifResim::isRunning() const
+{
+    return m_movie && m_movie->state() == QMovie::Running;
+}
 
 void TGifResim::GosterAnim()
 {
@@ -125,7 +137,13 @@ void TGifResim::paintEvent(QPaintEvent *)
 
 BusyIndicator::BusyIndicator(QWidget *parent) : TGifResim(parent)
 {
-    LoadFromFile(QStringLiteral(":/ui/busy.gif"));
     setFixedSize(32, 32);
     setVisible(false);
+}
+
+void BusyIndicator::showEvent(QShowEvent *event)
+{
+    if (IsEmpty())
+        LoadFromFile(QStringLiteral(":/ui/busy.gif")); // runs at once when Animate is on
+    TGifResim::showEvent(event);
 }

@@ -38,15 +38,20 @@ private:
     void clearPicture();
 
     bool FAnimate = false;
-    QMovie *m_movie = nullptr;  // a GIF picture
-    QPixmap m_still;            // any other picture
+    QMovie *m_movie = nullptr; // a GIF picture
+    QPixmap m_still;           // any other picture
     QByteArray m_data;
 };
 
-// The busy indicator of a view: an animated picture, hidden until its load runs.
+// The busy indicator of a view: an animated picture, hidden until its load runs. The
+// picture is read when the indicator is first shown (reading a GIF loads Qt's GIF plugin,
+// which the program's start need not wait for).
 class BusyIndicator : public TGifResim
 {
     Q_OBJECT
 public:
     explicit BusyIndicator(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -30,7 +30,10 @@ QImage sample(QColor colour)
     return image;
 }
 
-QImage placeholder() { return QImage(QStringLiteral(":/ui/resim-yok.png")); }
+QImage placeholder()
+{
+    return QImage(QStringLiteral(":/ui/resim-yok.png"));
+}
 
 QByteArray busyGif()
 {
@@ -80,16 +83,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("shown");
         const QImage red = sample(Qt::red);
-        QTest::newRow("image/JPG decodes as JPEG") << 200 << QByteArray("image/JPG") << encoded(red, "JPEG") << true;
+        QTest::newRow("image/JPG decodes as JPEG")
+            << 200 << QByteArray("image/JPG") << encoded(red, "JPEG") << true;
         QTest::newRow("png") << 200 << QByteArray("image/png") << encoded(red, "PNG") << true;
         QTest::newRow("bmp") << 200 << QByteArray("image/bmp") << encoded(red, "BMP") << true;
         QTest::newRow("gif keeps") << 200 << QByteArray("image/gif") << busyGif() << false;
-        QTest::newRow("parameters keep") << 200 << QByteArray("image/jpeg; charset=binary")
-                                         << encoded(red, "JPEG") << false;
+        QTest::newRow("parameters keep")
+            << 200 << QByteArray("image/jpeg; charset=binary") << encoded(red, "JPEG") << false;
         QTest::newRow("404 html keeps") << 404 << QByteArray("text/html")
                                         << QByteArray("<html><body>yok</body></html>") << false;
-        QTest::newRow("undecodable keeps") << 200 << QByteArray("image/png") << QByteArray("not a png") << false;
-        QTest::newRow("png sent as jpeg keeps") << 200 << QByteArray("image/jpeg") << encoded(red, "PNG") << false;
+        QTest::newRow("undecodable keeps")
+            << 200 << QByteArray("image/png") << QByteArray("not a png") << false;
+        QTest::newRow("png sent as jpeg keeps")
+            << 200 << QByteArray("image/jpeg") << encoded(red, "PNG") << false;
         QTest::newRow("empty keeps") << 200 << QByteArray("image/png") << QByteArray() << false;
     }
     void fetchedPictureOrPlaceholder()
@@ -98,7 +104,9 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         QFETCH(bool, shown);
-        const QString path = QStringLiteral("/resimgoster.ashx?id=%1").arg(QTest::currentDataTag()).replace(u' ', u'_');
+        const QString path = QStringLiteral("/resimgoster.ashx?id=%1")
+                                 .arg(QTest::currentDataTag())
+                                 .replace(u' ', u'_');
         m_http.setAnswer(path, {status, contentType, body, false});
 
         TAsyncResim picture;
@@ -164,7 +172,8 @@ private slots:
         QVERIFY(!withoutFormat.LoadFromData(busyGif()));
         {
             GifBicimKaydi kayit;
-            QCOMPARE(ResimBicimleri::Aciklama(QStringLiteral("gif")), QStringLiteral("GIF Image Quellon"));
+            QCOMPARE(ResimBicimleri::Aciklama(QStringLiteral("gif")),
+                     QStringLiteral("GIF Image Quellon"));
             TGifResim gif;
             QVERIFY(gif.LoadFromData(busyGif()));
             QVERIFY(gif.IsGif());
@@ -199,10 +208,11 @@ private slots:
         GifBicimKaydi kayit;
         BusyIndicator busy;
         QVERIFY(busy.isHidden());
-        QVERIFY(busy.IsGif());
-        QVERIFY(busy.findChild<QMovie *>()->frameCount() > 1);
+        QVERIFY(busy.IsEmpty()); // the picture is read when first shown
         busy.GosterAnim();
         QVERIFY(!busy.isHidden());
+        QVERIFY(busy.IsGif());
+        QVERIFY(busy.findChild<QMovie *>()->frameCount() > 1);
         QVERIFY(busy.isRunning());
         busy.GizleDurdur();
         QVERIFY(busy.isHidden());
