@@ -1,8 +1,12 @@
 #include "sepetbaglantisi.h"
 
+#include "kampanyalistoklar.h"
 #include "sekmekontrol.h"
 #include "sepetgorunumu.h"
+#include "stokvitrini.h"
 #include "tform1.h"
+#include "vitrinkolonlari.h"
+#include "yenistoklar.h"
 
 #include <QPointer>
 
@@ -46,4 +50,42 @@ SepetErisimi SepetBagla(TForm1 &form)
         return sepet->sepet();
     };
     return erisim;
+}
+
+namespace {
+
+void vitrinKur(TForm1 &form, TForm1::Sekme sekme, StokVitrini *liste, Vitrin vitrin,
+               const SepetErisimi &sepet)
+{
+    QPointer<StokVitrini> guvenli(liste);
+    SekmeKontrol *sekmeler = form.sPageControl1;
+    liste->baslikYazici = [sekmeler, sekme](const QString &baslik) {
+        sekmeler->setTabText(sekme, baslik);
+    };
+    liste->yukluSepet = sepet.YukluSepet;
+    form.sekmeKur(sekme, liste, [guvenli] {
+        if (guvenli)
+            guvenli->Yukle();
+    });
+    auto onceki = form.kullaniciTipiDegisti;
+    form.kullaniciTipiDegisti = [onceki, guvenli, vitrin](int musteriTipi) {
+        if (onceki)
+            onceki(musteriTipi);
+        if (guvenli) {
+            VitrinKullaniciTipiUygula(*guvenli->grid(), vitrin, musteriTipi);
+            guvenli->KolonDuzenle();
+        }
+    };
+}
+
+} // namespace
+
+YeniKampanyaListeleri YeniKampanyaBagla(TForm1 &form, const SepetErisimi &sepet)
+{
+    YeniKampanyaListeleri l;
+    l.yeniler = YeniStoklarOlustur(form.bagc(), form.sbilgi(), form.gifyeniler);
+    l.kampanyali = KampanyaliStoklarOlustur(form.bagc(), form.sbilgi(), form.gifkampanyali);
+    vitrinKur(form, TForm1::syeniler, l.yeniler, Vitrin::Yeniler, sepet);
+    vitrinKur(form, TForm1::skampanyali, l.kampanyali, Vitrin::Kampanyali, sepet);
+    return l;
 }

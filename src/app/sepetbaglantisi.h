@@ -6,6 +6,7 @@
 #include <functional>
 
 class DataTable;
+class StokVitrini;
 class TForm1;
 
 // What other features need of the basket.
@@ -17,5 +18,13 @@ struct SepetErisimi
     std::function<DataTable &()> YukluSepet;
 };
 
-// Call before the login runs, so that the user type reaches the basket grid.
+// Call before the login runs, so that the user type reaches the grids.
 SepetErisimi SepetBagla(TForm1 &form);
+// The new-stock and campaign lists in their tabs. A double click finds the stock's basket
+// line through sepet; the lists' ekle and satirDegistir open the stock dialog.
+struct YeniKampanyaListeleri
+{
+    StokVitrini *yeniler;
+    StokVitrini *kampanyali;
+};
+YeniKampanyaListeleri YeniKampanyaBagla(TForm1 &form, const SepetErisimi &sepet);
