@@ -304,8 +304,13 @@ private slots:
         // Lines but nothing ticked: all zero.
         QCOMPARE(p.toplamlar(), (QStringList{"0,00", "0,00", "0,00", "0,00", "0,00"}));
 
+        p.form.araedit->setText(QStringLiteral("FILTRE"));
+        QVERIFY(QTest::qWaitForWindowActive(&p.form));
         QTest::mouseClick(p.sepet->Button4, Qt::LeftButton);
         QCOMPARE(p.secimler(), (QList<int>{1, 1, 1}));
+        // Back to the search box, its text selected for the next search.
+        QVERIFY(p.form.araedit->hasFocus());
+        QCOMPARE(p.form.araedit->selectedText(), QStringLiteral("FILTRE"));
         sunucu = sunucuSepeti();
         for (int r = 0; r < 3; ++r)
             QCOMPARE(sunucu.toInt(r, kolon(sunucu, "SEC")), 1);
@@ -314,7 +319,12 @@ private slots:
         QVERIFY(!p.sepet->toplamlar->indiriml->isHidden());
         QVERIFY(platform.messages.isEmpty());
 
+        // A disabled search box (a search runs) keeps away from the focus.
+        p.sepet->Button5->setFocus();
+        p.form.araedit->setEnabled(false);
         QTest::mouseClick(p.sepet->Button5, Qt::LeftButton);
+        QVERIFY(!p.form.araedit->hasFocus());
+        p.form.araedit->setEnabled(true);
         QCOMPARE(p.secimler(), (QList<int>{0, 0, 0}));
         sunucu = sunucuSepeti();
         for (int r = 0; r < 3; ++r)
