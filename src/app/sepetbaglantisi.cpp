@@ -45,6 +45,9 @@ SepetErisimi SepetBagla(TForm1 &form)
             sepet->SepetYukle();
     };
     erisim.YukluSepet = [sepet]() -> DataTable & {
+        static DataTable yok; // the window and its basket are gone: no lines
+        if (!sepet)
+            return yok;
         if (!sepet->Yuklendi())
             sepet->SepetYukle();
         return sepet->sepet();

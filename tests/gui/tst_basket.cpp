@@ -20,9 +20,11 @@
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTest>
 
@@ -371,6 +373,26 @@ private slots:
         QVERIFY(grid->chooserFields().contains(QStringLiteral("MARKA")));
         QVERIFY(!grid->isColumnShown(QStringLiteral("MARKA")));
         QVERIFY(grid->isColumnShown(QStringLiteral("SEC")));
+    }
+
+    // Wider than 1152 px: weight units; otherwise every column fitted to its content.
+    void widthRule()
+    {
+        ekle(stoklar[0], {1, 20, 10, 0, 0});
+        Pencere p(server.port());
+        p.sepeteGit();
+        SepetGorunumu *s = p.sepet;
+        QHeaderView *h = s->cxGrid2->view()->horizontalHeader();
+        auto genislik = [&](const char *alan) { return h->sectionSize(kolon(s->sepet(), alan)); };
+        s->setEkranGenisligi(1400);
+        s->SepetKolonDuzenle();
+        const int birim = genislik("MIKTAR");
+        QVERIFY(birim > 0);
+        QCOMPARE(genislik("STOKADI"), 3 * birim);
+        QCOMPARE(genislik("BARKOD"), 2 * birim);
+        s->setEkranGenisligi(1152);
+        s->SepetKolonDuzenle();
+        QVERIFY(genislik("STOKADI") != 3 * genislik("MIKTAR"));
     }
 
     void unreachableServer()

@@ -258,6 +258,25 @@ private slots:
         QCOMPARE(p.form.sPageControl1->isTabVisible(TForm1::skampanyali), tip != 4);
     }
 
+    // Shown again while its load runs: no second fill at the same time, one more load after.
+    void shownDuringLoad()
+    {
+        ScriptedPlatform platform;
+        Pencere p(server.port());
+        StokVitrini *l = p.listeler.kampanyali;
+        QSignalSpy bitti(l, &StokVitrini::yuklendi);
+        p.form.sPageControl1->setCurrentIndex(TForm1::skampanyali);
+        QVERIFY(l->Yukleniyor());
+        p.form.sPageControl1->setCurrentIndex(TForm1::syeniler);
+        p.form.sPageControl1->setCurrentIndex(TForm1::skampanyali);
+        QTRY_COMPARE_WITH_TIMEOUT(bitti.size(), 2, 20000);
+        QVERIFY(!l->Yukleniyor());
+        QCOMPARE(stoknolar(l->tablo()), stoknolar(kampanyalilar(0)));
+        QCOMPARE(p.baslik(TForm1::skampanyali),
+                 QString::number(l->tablo().rowCount()) + QStringLiteral("=Kampanyalı"));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
     // Wider than 1152 px: weight units; otherwise every column fitted to its content.
     void widthRule()
     {
