@@ -41,6 +41,8 @@ StokVitrini::StokVitrini(const TSQLConnection &bagc, BusyIndicator *busy, Ayar a
     };
     spec.catchErrors = false;
     spec.finish = [this, dolduruldu](bool failed) {
+        // Resizes during the load were skipped.
+        KolonDuzenle();
         if (!failed && dolduruldu->exchange(false) && baslikYazici)
             baslikYazici(QString::number(m_tablo.rowCount()) + m_baslikEki);
     };

@@ -6,6 +6,8 @@
 #include "appserverprocess.h"
 #include "datatable.h"
 #include "datatablemodel.h"
+#include "durumhucresi.h"
+#include "durumikonlari.h"
 #include "listgrid.h"
 #include "numberpattern.h"
 #include "records.h"
@@ -23,8 +25,10 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
@@ -221,6 +225,36 @@ private slots:
         }
         QCOMPARE(l->grid()->footerText(QStringLiteral("OEM1")), QString::number(t.rowCount()));
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    // A null state has the empty state's own icon, not the icon of code 0 ("Yok").
+    void stateCell()
+    {
+        Pencere p(server.port());
+        ListGrid *grid = p.listeler.kampanyali->grid();
+        QVERIFY(grid->isColumnShown(QStringLiteral("DURUM")));
+        DataTable t({{QStringLiteral("DURUM"), FieldType::Integer, 0}});
+        t.appendRow({QVariant()});
+        t.appendRow({0});
+        t.appendRow({3});
+        const ListGrid::CellPainter boya = DurumHucresi();
+        auto resim = [&](auto ciz) {
+            QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter painter(&img);
+            ciz(painter);
+            return img;
+        };
+        QStyleOptionViewItem o;
+        o.rect = QRect(0, 0, 40, 40);
+        auto hucre = [&](int row) { return resim([&](QPainter &pt) { boya(&pt, o, t, row); }); };
+        auto ikon = [&](const QIcon &i) {
+            return resim([&](QPainter &pt) { i.paint(&pt, QRect(8, 8, 24, 24)); });
+        };
+        QCOMPARE(hucre(0), ikon(BosDurumIkonu()));
+        QCOMPARE(hucre(1), ikon(DurumIkonu(0)));
+        QCOMPARE(hucre(2), ikon(DurumIkonu(3)));
+        QVERIFY(hucre(0) != hucre(1));
     }
 
     void userTypes_data()
