@@ -1,11 +1,13 @@
 // trelvan: the desktop ordering client.
 
 #include "carisecimiac.h"
+#include "istekformu.h"
+#include "katalogbaglantisi.h"
 #include "mesajgoster.h"
 #include "resimbicimleri.h"
+#include "sepetbaglantisi.h"
 #include "tema.h"
 #include "tform1.h"
-#include "istekformu.h"
 #include "yapilandirma.h"
 
 #include <QApplication>
@@ -26,7 +28,8 @@ int main(int argc, char *argv[])
     QString error;
     bool help = false;
     if (!config.parse(arguments, &error, &help)) {
-        std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error), qPrintable(Yapilandirma::helpText()));
+        std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error),
+                     qPrintable(Yapilandirma::helpText()));
         return 64;
     }
     if (help) {
@@ -49,6 +52,10 @@ int main(int argc, char *argv[])
     form.cariSecimi = [&form](QWidget *parent) {
         return CariSecimiAc(parent, form.bagc(), form.sbilgi());
     };
+    // The views go in before the login, which applies the user type to them.
+    const SepetErisimi sepet = SepetBagla(form);
+    KatalogBagla(form, sepet.SepetYukle);
+    YeniKampanyaBagla(form, sepet);
     if (!form.FormCreate())
         return 0;
     form.showMaximized();
