@@ -1,0 +1,612 @@
+// The stock list and the stock detail dialog against a real server (demo data, the dealer
+// BAYI): letter folding in the search box, the search and its failures, the rows and
+// icons, the layout for the window width, the columns per user type, the dialog's figures
+// and the way of a row into the basket.
+
+#include "appserverprocess.h"
+#include "buyukharf.h"
+#include "datatablemodel.h"
+#include "durumikonlari.h"
+#include "listgrid.h"
+#include "records.h"
+#include "satirhesapla.h"
+#include "scriptedplatform.h"
+#include "stokdolgusu.h"
+#include "stokkolonlari.h"
+#include "stoklistesi.h"
+#include "tgifresim.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+#include "tstokayarinti.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr int aramaSuresi = 15000;
+
+TSonucBilgisi bayiOturumu(int musteriTipi = 0)
+{
+    TSonucBilgisi s;
+    s.SetSirano(1);
+    s.SetADI(QStringLiteral("BAYI"));
+    s.SetMusteriTipi(musteriTipi);
+    s.SetCARINO(1001);
+    return s;
+}
+
+std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s)
+{
+    auto k = std::make_unique<TSonucBilgisi>();
+    k->Kopyala(s);
+    return k;
+}
+
+double sayi(const DataTable &t, int row, const char *alan)
+{
+    return t.toDouble(row, t.indexOf(QString::fromLatin1(alan)));
+}
+
+int tamsayi(const DataTable &t, int row, const char *alan)
+{
+    return int(t.toInt(row, t.indexOf(QString::fromLatin1(alan))));
+}
+
+// Key by key, as a keyboard types it.
+void yaz(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QImage resim(const QIcon &icon)
+{
+    return icon.pixmap(24, 24).toImage();
+}
+
+// The main window's pieces the list uses, around the list itself.
+struct Pencere
+{
+    QWidget ust;
+    QLineEdit *araedit;
+    BusyIndicator *gif;
+    StokListesi *liste;
+    QString baslik = QStringLiteral("Stok Listesi");
+    int sekmeAcildi = 0;
+    int sepetYuklendi = 0;
+
+    Pencere(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, int genislik = 1000)
+    {
+        auto *duzen = new QVBoxLayout(&ust);
+        araedit = new QLineEdit(&ust);
+        BuyukHarfYap(araedit);
+        gif = new BusyIndicator(&ust);
+        gif->hide();
+        liste = new StokListesi(
+            bagc, sbilgi, araedit, gif, [this] { ++sepetYuklendi; }, &ust);
+        liste->sekmeyiAc = [this] { ++sekmeAcildi; };
+        liste->baslikYaz = [this](const QString &b) { baslik = b; };
+        liste->setRetryPause(1);
+        duzen->addWidget(araedit);
+        duzen->addWidget(liste);
+        ust.resize(genislik, 700);
+        ust.show();
+        araedit->setFocus();
+    }
+
+    // Types text and Enter; true when a search ran and ended.
+    bool ara(const QString &text)
+    {
+        araedit->clear();
+        yaz(araedit, text);
+        QSignalSpy bitti(liste, &StokListesi::aramaBitti);
+        QTest::keyClick(araedit, Qt::Key_Return);
+        return !bitti.isEmpty() || bitti.wait(aramaSuresi);
+    }
+};
+
+// Runs drive on the modal dialog once it is up; the dialog is closed afterwards whatever
+// drive did, so a failed check cannot leave the modal loop running.
+void diyaloguSur(std::function<void(Tstokayarinti &)> drive, bool *acildi = nullptr)
+{
+    QTimer::singleShot(0, [drive, acildi] {
+        auto *d = qobject_cast<Tstokayarinti *>(QApplication::activeModalWidget());
+        if (acildi)
+            *acildi = d != nullptr;
+        if (!d)
+            return;
+        drive(*d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+// One stock row as the search answers it, with the given price figures.
+DataTable fiyatliSatir(double fiyat, double kdvDahil, const QList<double> &oranlar, double kdv,
+                       int k, const QString &indirimYazi)
+{
+    DataTable t({{QStringLiteral("STOK_STOKNO"), FieldType::Integer, 0},
+                 {QStringLiteral("BARKOD"), FieldType::String, 30},
+                 {QStringLiteral("ADI"), FieldType::String, 60},
+                 {QStringLiteral("FIYAT"), FieldType::Float, 0},
+                 {QStringLiteral("KDVDAHIL"), FieldType::Float, 0},
+                 {QStringLiteral("NETFIYAT"), FieldType::Float, 0},
+                 {QStringLiteral("KDV"), FieldType::Float, 0},
+                 {QStringLiteral("IND1"), FieldType::Float, 0},
+                 {QStringLiteral("IND2"), FieldType::Float, 0},
+                 {QStringLiteral("IND3"), FieldType::Float, 0},
+                 {QStringLiteral("IND4"), FieldType::Float, 0},
+                 {QStringLiteral("K"), FieldType::Integer, 0},
+                 {QStringLiteral("INDIRIMYAZI"), FieldType::String, 20}});
+    t.appendRow({7, QStringLiteral("B-7"), QStringLiteral("YAĞ FİLTRESİ"), fiyat, kdvDahil,
+                 SatirHesapla(fiyat, oranlar[0], oranlar[1], oranlar[2], oranlar[3], 1).NetTutari,
+                 kdv, oranlar[0], oranlar[1], oranlar[2], oranlar[3], k, indirimYazi});
+    return t;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+    AppServerProcess m_server;
+    std::unique_ptr<TSQLConnection> m_bagc;
+    std::unique_ptr<TSQLConnection> m_test;
+    std::unique_ptr<TServerMethods1Client> m_client;
+
+    DataTable sepet() { return m_client->SepetVer2(1001); }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_bagc = m_server.connection();
+        m_test = m_server.connection();
+        m_test->Open();
+        m_client = std::make_unique<TServerMethods1Client>(m_test.get(), false);
+    }
+
+    void searchBoxFoldsTurkishLetters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("small letters") << QStringLiteral("şöğüçı") << QStringLiteral("SOGUCI");
+        QTest::newRow("capitals") << QStringLiteral("ŞÖĞÜÇİ") << QStringLiteral("SOGUCI");
+        QTest::newRow("plain") << QStringLiteral("fren 12") << QStringLiteral("FREN 12");
+        QTest::newRow("dotted small i") << QStringLiteral("filtre") << QStringLiteral("FILTRE");
+    }
+    void searchBoxFoldsTurkishLetters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        yaz(p.araedit, typed);
+        QCOMPARE(p.araedit->text(), shown);
+    }
+
+    void pastedTextIsNotFolded()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ŞÖĞ"));
+        QTest::keyClick(p.araedit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(p.araedit->text(), QStringLiteral("ŞÖĞ"));
+    }
+
+    void shortTextWarnsAndSearchesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two letters") << QStringLiteral("ab");
+        QTest::newRow("two letters in blanks") << QStringLiteral("  ab  ");
+        QTest::newRow("blanks") << QStringLiteral("     ");
+    }
+    void shortTextWarnsAndSearchesNothing()
+    {
+        QFETCH(QString, text);
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        yaz(p.araedit, text);
+        QTest::keyClick(p.araedit, Qt::Key_Return);
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages.at(0).title, QStringLiteral("Uyarı"));
+        QCOMPARE(platform.messages.at(0).text, QStringLiteral("Lütfen en az 3 harf giriniz !"));
+        QVERIFY(!p.liste->araniyor());
+        QVERIFY(p.araedit->isEnabled());
+        QCOMPARE(p.baslik, QStringLiteral("Stok Listesi"));
+        QCOMPARE(p.sekmeAcildi, 1);
+    }
+
+    void searchShowsTheServersRowsInItsOrder()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        const DataTable beklenen =
+            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(sbilgi));
+        QVERIFY2(beklenen.rowCount() > 2, "the demo data has no filters");
+
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(p.baslik, QString::number(beklenen.rowCount()) + QStringLiteral("=Stok Listesi"));
+        QVERIFY(p.araedit->isEnabled());
+        QCOMPARE(p.araedit->selectedText(), QStringLiteral("FILTRE"));
+        QVERIFY(!p.gif->isVisible());
+
+        const DataTable &stok = p.liste->stok();
+        ListGrid *grid = p.liste->grid();
+        QCOMPARE(grid->visibleRowCount(), beklenen.rowCount());
+        for (int i = 0; i < beklenen.rowCount(); ++i) {
+            const int r = grid->tableRow(i);
+            QCOMPARE(tamsayi(stok, r, "STOK_STOKNO"), tamsayi(beklenen, i, "STOK_STOKNO"));
+            for (const char *alan : {"FIYAT", "NETFIYAT", "KDVDAHIL", "LISTEFIYAT1", "KAMPFIYAT"})
+                QCOMPARE(sayi(stok, r, alan), sayi(beklenen, i, alan));
+        }
+        // Amounts as the grid shows them.
+        const int r = grid->tableRow(0);
+        const QModelIndex hucre =
+            grid->proxy()->mapFromSource(grid->model()->index(r, stok.indexOf(u"NETFIYAT")));
+        QCOMPARE(hucre.data().toString(),
+                 QLocale().toString(sayi(beklenen, 0, "NETFIYAT"), 'f', 2));
+    }
+
+    void searchWithoutHitsShowsZero()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        QVERIFY(p.liste->grid()->visibleRowCount() > 0);
+        QVERIFY(p.ara(QStringLiteral("QQQZZZXXW")));
+        QCOMPARE(p.baslik, QStringLiteral("0=Stok Listesi"));
+        QCOMPARE(p.liste->grid()->visibleRowCount(), 0);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void failedSearchEmptiesTheListAndSaysSo()
+    {
+        ScriptedPlatform platform;
+        QTcpServer kapali;
+        QVERIFY(kapali.listen(QHostAddress::LocalHost));
+        const quint16 port = kapali.serverPort();
+        kapali.close();
+        TSQLConnection bagc;
+        bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        bagc.SetParam(QStringLiteral("Port"), QString::number(port));
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages.at(0).title, QStringLiteral("Hata"));
+        QCOMPARE(platform.messages.at(0).text,
+                 QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+        QCOMPARE(p.baslik, QStringLiteral("Stok Listesi"));
+        QCOMPARE(p.liste->stok().rowCount(), 0);
+        QVERIFY(p.araedit->isEnabled());
+        QVERIFY(!p.gif->isVisible());
+    }
+
+    void clearEmptiesListAndBox()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        p.liste->SpeedButton1Click();
+        QCOMPARE(p.baslik, QStringLiteral("Stok Listesi"));
+        QCOMPARE(p.liste->grid()->visibleRowCount(), 0);
+        QVERIFY(p.araedit->text().isEmpty());
+        p.liste->Bosalt();
+        QCOMPARE(p.baslik, QStringLiteral("0=Stok Listesi"));
+    }
+
+    void stateIconsOnePerCodeAndOneForEmpty()
+    {
+        DataTable t({{QStringLiteral("DURUM"), FieldType::Integer, 0}});
+        for (int code = 0; code <= 6; ++code)
+            t.appendRow({code});
+        t.appendRow({QVariant()});
+        QList<QImage> resimler;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const QImage im = resim(StokDurumIkonu(t, r));
+            QVERIFY(!im.isNull());
+            QVERIFY2(!resimler.contains(im), qPrintable(QStringLiteral("row %1").arg(r)));
+            resimler << im;
+        }
+        QCOMPARE(resimler.at(0), resim(DurumIkonu(0)));
+        QCOMPARE(resimler.at(7), resim(BosDurumIkonu()));
+    }
+
+    void priceSummaryLines_data()
+    {
+        QTest::addColumn<double>("kampanya");
+        QTest::addColumn<QString>("metin");
+        QTest::newRow("no campaign")
+            << 0.0
+            << QStringLiteral(
+                   "Liste Fiyatı: 1.234,50\r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
+        QTest::newRow("campaign") << 12.5
+                                  << QStringLiteral("Liste Fiyatı: 1.234,50\r\nKampanyalı Fiyat: "
+                                                    "12,50\r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: "
+                                                    "1.200,00\r\n");
+    }
+    void priceSummaryLines()
+    {
+        QFETCH(double, kampanya);
+        QFETCH(QString, metin);
+        DataTable t({{QStringLiteral("LISTEFIYAT1"), FieldType::Float, 0},
+                     {QStringLiteral("KAMPFIYAT"), FieldType::Float, 0},
+                     {QStringLiteral("NETFIYAT"), FieldType::Float, 0},
+                     {QStringLiteral("KDVDAHIL"), FieldType::Float, 0}});
+        t.appendRow({1234.5, kampanya, 1000.0, 1200.0});
+        QCOMPARE(FiyatBilgisiMetni(t, 0), metin);
+    }
+
+    void layoutSwitchesAtTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("genislik");
+        QTest::addColumn<bool>("genis");
+        QTest::newRow("1152 is narrow") << 1152 << false;
+        QTest::newRow("1153 is wide") << 1153 << true;
+    }
+    void layoutSwitchesAtTheWindowWidth()
+    {
+        QFETCH(int, genislik);
+        QFETCH(bool, genis);
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu(4);
+        Pencere p(*m_bagc, sbilgi, genislik);
+        p.liste->KullaniciTipiUygula(4);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        ListGrid *grid = p.liste->grid();
+        for (const QString &alan : GenisFiyatAlanlari())
+            QCOMPARE(grid->isColumnShown(alan), genis);
+        QCOMPARE(grid->isColumnShown(QStringLiteral("FIYATBILGISI")), !genis);
+        QCOMPARE(grid->dataRowHeight(), genis ? 60 : 100);
+    }
+
+    void columnsPerUserType_data()
+    {
+        QTest::addColumn<int>("tip");
+        QTest::addColumn<bool>("miktarlar");
+        QTest::addColumn<bool>("kampanya");
+        QTest::newRow("dealer") << 0 << false << true;
+        QTest::newRow("representative 1") << 1 << true << true;
+        QTest::newRow("representative 2") << 2 << true << true;
+        QTest::newRow("type 3") << 3 << false << true;
+        QTest::newRow("type 4") << 4 << false << false;
+    }
+    void columnsPerUserType()
+    {
+        QFETCH(int, tip);
+        QFETCH(bool, miktarlar);
+        QFETCH(bool, kampanya);
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu(tip);
+        Pencere p(*m_bagc, sbilgi);
+        p.liste->KullaniciTipiUygula(tip);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        ListGrid *grid = p.liste->grid();
+        const QStringList secilebilir = grid->chooserFields();
+        for (const QString &alan : {QStringLiteral("KALAN"), QStringLiteral("ALINANSIPARIS"),
+                                    QStringLiteral("VERILENSIPARIS")}) {
+            QCOMPARE(grid->isColumnShown(alan), miktarlar);
+            QCOMPARE(secilebilir.contains(alan), miktarlar);
+        }
+        QCOMPARE(grid->isColumnShown(QStringLiteral("K")), kampanya);
+        QCOMPARE(secilebilir.contains(QStringLiteral("K")), kampanya);
+        QCOMPARE(secilebilir.contains(QStringLiteral("KAMPFIYAT")), kampanya);
+        QVERIFY(!secilebilir.contains(QStringLiteral("STOK_STOKNO")));
+    }
+
+    void lineFigures_data()
+    {
+        QTest::addColumn<QList<double>>("oranlar");
+        QTest::addColumn<int>("adet");
+        QTest::addColumn<QString>("indirim");
+        QTest::addColumn<QString>("kdvDahil");
+        QTest::addColumn<QString>("tutar");
+        const QList<double> on5 = {10, 5, 0, 0};
+        QTest::newRow("one piece") << on5 << 1 << "14,50"
+                                   << "102,60"
+                                   << "102,60";
+        QTest::newRow("three pieces") << on5 << 3 << "43,50"
+                                      << "102,60"
+                                      << "307,80";
+        QTest::newRow("rate in second place") << QList<double>{0, 10, 0, 0} << 1 << "10,00"
+                                              << "108,00"
+                                              << "108,00";
+        QTest::newRow("rate in first place") << QList<double>{10, 0, 0, 0} << 1 << "10,00"
+                                             << "108,00"
+                                             << "108,00";
+        QTest::newRow("negative rate ignored") << QList<double>{10, -5, 0, 0} << 1 << "10,00"
+                                               << "108,00"
+                                               << "108,00";
+    }
+    void lineFigures()
+    {
+        QFETCH(QList<double>, oranlar);
+        QFETCH(int, adet);
+        QFETCH(QString, indirim);
+        QFETCH(QString, kdvDahil);
+        QFETCH(QString, tutar);
+        const double net =
+            SatirHesapla(100, oranlar[0], oranlar[1], oranlar[2], oranlar[3], 1).NetTutari;
+        const DataTable t = fiyatliSatir(100, net * 1.2, oranlar, 20, 0, QStringLiteral("10+5"));
+        Tstokayarinti d(nullptr, 7);
+        d.Doldur(StokSatirindanDolgu(t, 0, 0));
+        d.show();
+        if (adet == 1) {
+            // As opened: the discount of one piece and the total of the row's price.
+            QCOMPARE(d.indtutar->text(), indirim);
+            QCOMPARE(d.geneltutar->text(), tutar);
+        }
+        d.adet->setValue(adet);
+        QCOMPARE(d.indtutar->text(), indirim);
+        QCOMPARE(d.kdvdahiltutar->text(), kdvDahil);
+        QCOMPARE(d.geneltutar->text(), tutar);
+    }
+
+    void quantityZeroGivesNoUnitPrice()
+    {
+        const TSatirTutarlari t = SatirHesapla(0, 10, 5, 0, 0, 0);
+        QCOMPARE(t.NetBirimFiyati, 0.0);
+        const TSatirTutarlari yuz = SatirHesapla(300, 10, 5, 0, 0, 3);
+        QCOMPARE(yuz.NetTutari, 256.5);
+        QCOMPARE(yuz.NetBirimFiyati, 85.5);
+        QCOMPARE(yuz.IndirimTutari, 43.5);
+    }
+
+    void discountShownOnlyWithRates_data()
+    {
+        QTest::addColumn<QList<double>>("oranlar");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<bool>("gorunur");
+        QTest::addColumn<QString>("indirimBasligi");
+        QTest::addColumn<QString>("fiyatBasligi");
+        QTest::newRow("dealer rates")
+            << QList<double>{10, 5, 0, 0} << 0 << true << QStringLiteral("İndirim: %10+5")
+            << QStringLiteral("Fiyat:");
+        QTest::newRow("no rates") << QList<double>{0, 0, 0, 0} << 0 << false
+                                  << QStringLiteral("İndirim: %10+5") << QStringLiteral("Fiyat:");
+        QTest::newRow("campaign") << QList<double>{0, 0, 0, 0} << 1 << false
+                                  << QStringLiteral("Kampanyalı 10+5")
+                                  << QStringLiteral("Kampanyalı Fiyat:");
+    }
+    void discountShownOnlyWithRates()
+    {
+        QFETCH(QList<double>, oranlar);
+        QFETCH(int, k);
+        QFETCH(bool, gorunur);
+        QFETCH(QString, indirimBasligi);
+        QFETCH(QString, fiyatBasligi);
+        const DataTable t = fiyatliSatir(100, 102.6, oranlar, 20, k, QStringLiteral("10+5"));
+        Tstokayarinti d(nullptr, 7);
+        d.Doldur(StokSatirindanDolgu(t, 0, 0));
+        d.show();
+        QCOMPARE(d.indtutar->isVisible(), gorunur);
+        QCOMPARE(d.indirimoran->isVisible(), gorunur);
+        QCOMPARE(d.indirimoran->text(), indirimBasligi);
+        QCOMPARE(d.Label2->text(), fiyatBasligi);
+        QVERIFY(d.birimfiyat->isReadOnly());
+    }
+
+    void addingAndChangingReachTheServer()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        const DataTable &stok = p.liste->stok();
+        const DataTable once = sepet();
+        // A row whose stock is not in the basket yet.
+        int satir = -1;
+        for (int r = 0; r < stok.rowCount() && satir < 0; ++r) {
+            bool var = false;
+            for (int s = 0; s < once.rowCount(); ++s)
+                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
+            if (!var)
+                satir = r;
+        }
+        QVERIFY(satir >= 0);
+        const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
+        p.liste->grid()->setCurrentRow(satir);
+
+        bool acildi = false;
+        diyaloguSur(
+            [](Tstokayarinti &d) {
+                d.adet->setValue(3);
+                QTest::mouseClick(d.ParcaliTus1, Qt::LeftButton);
+            },
+            &acildi);
+        p.liste->cxGrid1DBTableView1DblClick();
+        QVERIFY(acildi);
+        QCOMPARE(p.sepetYuklendi, 1);
+        DataTable sonra = sepet();
+        QCOMPARE(sonra.rowCount(), once.rowCount() + 1);
+        int eklenen = -1;
+        for (int s = 0; s < sonra.rowCount(); ++s) {
+            if (tamsayi(sonra, s, "STOKNO") == stokno)
+                eklenen = s;
+        }
+        QVERIFY(eklenen >= 0);
+        QCOMPARE(sayi(sonra, eklenen, "MIKTAR"), 3.0);
+        QCOMPARE(sayi(sonra, eklenen, "BIRIMFIYAT"), sayi(stok, satir, "FIYAT"));
+        QCOMPARE(sayi(sonra, eklenen, "INDIRIMORANI1"), sayi(stok, satir, "IND1"));
+        const int sirano = tamsayi(sonra, eklenen, "SIRANO");
+
+        // The same stock again changes that line.
+        int gorulenAdet = 0;
+        diyaloguSur([&gorulenAdet](Tstokayarinti &d) {
+            gorulenAdet = d.adet->value();
+            d.adet->setValue(5);
+            QTest::keyClick(d.adet, Qt::Key_Return);
+        });
+        p.liste->cxGrid1DBTableView1DblClick();
+        QCOMPARE(gorulenAdet, 3);
+        QCOMPARE(p.sepetYuklendi, 2);
+        sonra = sepet();
+        QCOMPARE(sonra.rowCount(), once.rowCount() + 1);
+        for (int s = 0; s < sonra.rowCount(); ++s) {
+            if (tamsayi(sonra, s, "STOKNO") == stokno) {
+                QCOMPARE(tamsayi(sonra, s, "SIRANO"), sirano);
+                QCOMPARE(sayi(sonra, s, "MIKTAR"), 5.0);
+            }
+        }
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void badQuantityIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("zero") << QStringLiteral("0");
+    }
+    void badQuantityIsRefusedWithAMessage()
+    {
+        QFETCH(QString, typed);
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        const DataTable once = sepet();
+        p.liste->grid()->setCurrentRow(p.liste->stok().rowCount() - 1);
+        bool acikKaldi = false;
+        diyaloguSur([&acikKaldi, typed](Tstokayarinti &d) {
+            d.adet->setFocus();
+            d.adet->selectAll();
+            QTest::keyClick(d.adet, Qt::Key_Backspace);
+            yaz(d.adet, typed);
+            QTest::keyClick(d.adet, Qt::Key_Return);
+            acikKaldi = d.isVisible();
+        });
+        p.liste->cxGrid1DBTableView1DblClick();
+        QVERIFY(acikKaldi);
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages.at(0).title, QStringLiteral("Uyarı"));
+        QCOMPARE(p.sepetYuklendi, 0);
+        QCOMPARE(sepet().rowCount(), once.rowCount());
+    }
+};
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
