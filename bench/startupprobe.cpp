@@ -32,9 +32,16 @@ protected:
             login->adi->setText(QString::fromUtf8(credentials.left(colon)));
             login->sifre->setText(QString::fromUtf8(credentials.mid(colon + 1)));
             QTimer::singleShot(0, login->Button1, &QPushButton::click);
-        } else if (qobject_cast<TForm1 *>(watched)) {
+        } else if (auto *form = qobject_cast<TForm1 *>(watched)) {
             report("main");
-            _exit(0);
+            const QString shot = qEnvironmentVariable("TRELVAN_PROBE_SHOT");
+            if (shot.isEmpty())
+                _exit(0);
+            // A picture of the window once its first loads have had time to arrive.
+            QTimer::singleShot(2000, form, [form, shot] {
+                form->grab().save(shot);
+                _exit(0);
+            });
         }
         return false;
     }
