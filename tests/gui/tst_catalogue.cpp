@@ -5,20 +5,26 @@
 
 #include "appserverprocess.h"
 #include "buyukharf.h"
+#include "datasethelpers.h"
 #include "datatablemodel.h"
 #include "durumikonlari.h"
+#include "katalogbaglantisi.h"
 #include "listgrid.h"
 #include "records.h"
 #include "satirhesapla.h"
 #include "scriptedplatform.h"
+#include "sekmekontrol.h"
 #include "stokdolgusu.h"
 #include "stokkolonlari.h"
 #include "stoklistesi.h"
+#include "tform1.h"
 #include "tgifresim.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 #include "tstokayarinti.h"
+#include "yapilandirma.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -605,6 +611,103 @@ private slots:
         QCOMPARE(platform.messages.at(0).title, QStringLiteral("Uyarı"));
         QCOMPARE(p.sepetYuklendi, 0);
         QCOMPARE(sepet().rowCount(), once.rowCount());
+    }
+
+    void salesmanPriceCountsOnlyWhenChanging()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu(1);
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        const DataTable &stok = p.liste->stok();
+        const DataTable once = sepet();
+        int satir = -1;
+        for (int r = 0; r < stok.rowCount() && satir < 0; ++r) {
+            bool var = false;
+            for (int s = 0; s < once.rowCount(); ++s)
+                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
+            if (!var && sayi(stok, r, "FIYAT") != 77)
+                satir = r;
+        }
+        QVERIFY(satir >= 0);
+        const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
+        p.liste->grid()->setCurrentRow(satir);
+        const auto fiyatYaz = [](Tstokayarinti &d) {
+            QVERIFY(!d.birimfiyat->isReadOnly());
+            d.birimfiyat->setFocus();
+            d.birimfiyat->selectAll();
+            QTest::keyClick(d.birimfiyat, Qt::Key_Backspace);
+            yaz(d.birimfiyat, QStringLiteral("77"));
+            // The figures follow the typed price: one piece, no rates beyond the row's.
+            QCOMPARE(d.kdvdahiltutar->text(),
+                     QLocale().toString(
+                         Yuvarla(d.SatirHesapla(77, d.ind1, d.ind2, d.ind3, d.ind4).NetBirimFiyati *
+                                 (1 + d.kdvoran / 100)),
+                         'f', 2));
+            QTest::keyClick(d.adet, Qt::Key_Return);
+        };
+        const auto satirFiyati = [this, stokno] {
+            const DataTable t = sepet();
+            for (int s = 0; s < t.rowCount(); ++s) {
+                if (tamsayi(t, s, "STOKNO") == stokno)
+                    return sayi(t, s, "BIRIMFIYAT");
+            }
+            return -1.0;
+        };
+        diyaloguSur(fiyatYaz);
+        p.liste->cxGrid1DBTableView1DblClick();
+        QCOMPARE(satirFiyati(), sayi(stok, satir, "FIYAT"));
+        diyaloguSur(fiyatYaz);
+        p.liste->cxGrid1DBTableView1DblClick();
+        QCOMPARE(satirFiyati(), 77.0);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void mainWindowSearchBoxAndButtons()
+    {
+        ScriptedPlatform platform;
+        TForm1 form{Yapilandirma{}};
+        form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
+        form.sbilgi().Kopyala(bayiOturumu());
+        int tipOnceki = -1;
+        form.kullaniciTipiDegisti = [&tipOnceki](int tip) { tipOnceki = tip; };
+        int sepetYuklendi = 0;
+        StokListesi *liste = KatalogBagla(form, [&sepetYuklendi] { ++sepetYuklendi; });
+        liste->setRetryPause(1);
+        form.resize(1400, 900);
+        form.show();
+        form.sPageControl1->setCurrentIndex(TForm1::ssepet);
+        const auto baslik = [&form] { return form.sPageControl1->tabText(TForm1::sstoklistesi); };
+
+        const DataTable beklenen =
+            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayiOturumu()));
+        form.araedit->setFocus();
+        yaz(form.araedit, QStringLiteral("fıltre"));
+        QCOMPARE(form.araedit->text(), QStringLiteral("FILTRE"));
+        QSignalSpy bitti(liste, &StokListesi::aramaBitti);
+        QTest::mouseClick(form.arabuton, Qt::LeftButton);
+        QVERIFY(bitti.wait(aramaSuresi));
+        QCOMPARE(form.sPageControl1->currentIndex(), int(TForm1::sstoklistesi));
+        QCOMPARE(baslik(), QString::number(beklenen.rowCount()) + QStringLiteral("=Stok Listesi"));
+
+        form.kullaniciTipiDegisti(2);
+        QCOMPARE(tipOnceki, 2);
+        QVERIFY(liste->grid()->isColumnShown(QStringLiteral("KALAN")));
+
+        QTest::mouseClick(form.temizlebuton, Qt::LeftButton);
+        QCOMPARE(baslik(), QStringLiteral("Stok Listesi"));
+        QVERIFY(form.araedit->text().isEmpty());
+
+        yaz(form.araedit, QStringLiteral("filtre"));
+        QTest::keyClick(form.araedit, Qt::Key_Return);
+        QVERIFY(bitti.wait(aramaSuresi));
+        form.cariDegisti();
+        QCOMPARE(baslik(), QStringLiteral("0=Stok Listesi"));
+        QCOMPARE(liste->stok().rowCount(), 0);
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(!liste->siparisleriGosterEylemi()->isEnabled());
+        QCOMPARE(sepetYuklendi, 0);
     }
 };
 
