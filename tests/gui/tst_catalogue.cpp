@@ -11,7 +11,9 @@
 #include "katalogbaglantisi.h"
 #include "listgrid.h"
 #include "records.h"
+#include "rpcmessage.h"
 #include "satirhesapla.h"
+#include "scriptedpeer.h"
 #include "scriptedplatform.h"
 #include "sekmekontrol.h"
 #include "stokdolgusu.h"
@@ -34,6 +36,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,6 +167,42 @@ DataTable fiyatliSatir(double fiyat, double kdvDahil, const QList<double> &oranl
                  kdv, oranlar[0], oranlar[1], oranlar[2], oranlar[3], k, indirimYazi});
     return t;
 }
+
+// A server that answers exactly one call with result and keeps the parameters it was sent.
+struct TekCagri
+{
+    std::shared_ptr<std::vector<WireValue>> gelen = std::make_shared<std::vector<WireValue>>();
+    std::unique_ptr<ScriptedPeer> peer;
+    TSQLConnection baglanti;
+
+    explicit TekCagri(WireValue result)
+    {
+        peer = std::make_unique<ScriptedPeer>([g = gelen, result](QTcpSocket &s) {
+            ScriptedPeer::greet(s);
+            const QByteArray payload = ScriptedPeer::readFrame(s);
+            if (payload.isEmpty())
+                return;
+            rpc::Call call = rpc::decodeCall(payload);
+            *g = call.params;
+            if (!call.method) {
+                ScriptedPeer::sendFrame(s, rpc::encodeError(QStringLiteral("bilinmeyen")));
+            } else {
+                std::vector<WireValue> values(call.method->params.size());
+                values.push_back(result);
+                ScriptedPeer::sendFrame(s, rpc::encodeReply(*call.method, values));
+            }
+            ScriptedPeer::waitUntilClosed(s);
+        });
+        baglanti.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        baglanti.SetParam(QStringLiteral("Port"), QString::number(peer->port()));
+        baglanti.SetTimeouts(3000, 3000);
+    }
+    const std::vector<WireValue> &bitir()
+    {
+        peer.reset();
+        return *gelen;
+    }
+};
 
 } // namespace
 
@@ -708,6 +747,27 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(!liste->siparisleriGosterEylemi()->isEnabled());
         QCOMPARE(sepetYuklendi, 0);
+    }
+
+    void searchSendsTheTextAsTyped()
+    {
+        ScriptedPlatform platform;
+        DataTable cevap({{QStringLiteral("STOK_STOKNO"), FieldType::Integer, 0},
+                         {QStringLiteral("DURUM"), FieldType::Integer, 0},
+                         {QStringLiteral("KALAN"), FieldType::Float, 0}});
+        cevap.appendRow({5, QVariant(), 0.0});
+        cevap.appendRow({9, 1, 4.0});
+        TekCagri sunucu{cevap};
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(sunucu.baglanti, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("  abc")));
+        const std::vector<WireValue> gelen = sunucu.bitir();
+        QVERIFY(!gelen.empty());
+        QCOMPARE(std::get<QString>(gelen.at(0)), QStringLiteral("  ABC"));
+        QCOMPARE(p.baslik, QStringLiteral("2=Stok Listesi"));
+        // Sorted on the stock on hand, most first.
+        QCOMPARE(tamsayi(p.liste->stok(), p.liste->grid()->tableRow(0), "STOK_STOKNO"), 9);
+        QVERIFY(platform.messages.isEmpty());
     }
 };
 
