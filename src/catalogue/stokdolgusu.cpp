@@ -55,6 +55,46 @@ TStokDolgusu StokSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
     return d;
 }
 
+namespace {
+
+// What the three stock lists share: labels, VAT, prices and the captions of a campaign row.
+TStokDolgusu listeSatiri(const DataTable &s, int r)
+{
+    TStokDolgusu d;
+    d.barkod = metin(s, r, u"BARKOD");
+    d.adi = metin(s, r, u"ADI");
+    d.finishkod = metin(s, r, u"FINISHKOD");
+    d.marka = metin(s, r, u"MARKA");
+    d.model = metin(s, r, u"MODEL");
+    d.kdvoran = sayi(s, r, u"KDV");
+    d.birimfiyat = sayi(s, r, u"FIYAT");
+    d.kdvdahiltutar = sayi(s, r, u"KDVDAHIL");
+    d.kdvlifiyat = d.kdvdahiltutar;
+    d.indtutar = sayi(s, r, u"NETFIYAT");
+    d.indirimBasligi = QStringLiteral("Kampanyalı ") + metin(s, r, u"INDIRIMYAZI");
+    d.fiyatBasligi = QStringLiteral("Kampanyalı Fiyat:");
+    return d;
+}
+
+} // namespace
+
+TStokDolgusu YeniSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
+{
+    TStokDolgusu d = listeSatiri(s, r);
+    if (sayi(s, r, u"K") <= 0) {
+        d.kdvdahiltutar = Yuvarla(sayi(s, r, u"NETFIYAT") * (d.kdvoran / 100 + 1));
+        d.indirimBasligi = QStringLiteral("İndirim:  % ") + metin(s, r, u"INDIRIMYAZI");
+        d.fiyatBasligi = QStringLiteral("Fiyat:");
+    }
+    d.fiyatDegisir = fiyatDegistirir(musteriTipi);
+    return d;
+}
+
+TStokDolgusu KampanyaSatirindanDolgu(const DataTable &s, int r)
+{
+    return listeSatiri(s, r);
+}
+
 TStokDolgusu SepetSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
 {
     TStokDolgusu d;

@@ -6,13 +6,12 @@
 #include "listgrid.h"
 #include "mesajgoster.h"
 #include "records.h"
+#include "sepetdiyaloglari.h"
 #include "sepetislemleri.h"
-#include "stokdolgusu.h"
 #include "stokkolonlari.h"
 #include "tabload.h"
 #include "tgifresim.h"
 #include "tservermethods1client.h"
-#include "tstokayarinti.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -241,31 +240,13 @@ void StokListesi::cxGrid1DBTableView1DblClick()
 
 void StokListesi::StokListesindenEkle(int satir)
 {
-    const int stokno = int(m_stok.toInt(satir, m_stok.indexOf(u"STOK_STOKNO")));
-    Tstokayarinti dialog(window(), stokno);
-    dialog.Doldur(StokSatirindanDolgu(m_stok, satir, m_sbilgi.MusteriTipi()));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const std::optional<int> sonuc =
-        SepeteSatirEkle(m_bagc, m_sbilgi, m_stok, satir, dialog.Miktar().value_or(1));
-    if (sonuc && *sonuc == 1 && m_sepetYukle)
-        m_sepetYukle();
+    SatirEkleDiyalogu(window(), m_bagc, m_sbilgi, m_stok, satir, StokKaynagi::StokListesi,
+                      m_sepetYukle);
 }
 
 void StokListesi::SepetSatirDegistir(const DataTable &sepet, int satir)
 {
-    const int stokno = int(sepet.toInt(satir, sepet.indexOf(u"STOKNO")));
-    Tstokayarinti dialog(window(), stokno);
-    dialog.Doldur(SepetSatirindanDolgu(sepet, satir, m_sbilgi.MusteriTipi()));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The dialog accepts only a readable quantity and price.
-    const std::optional<int> sonuc =
-        SepetSatirGuncelle(m_bagc, m_sbilgi, sepet, satir, dialog.Miktar().value_or(1),
-                           dialog.BirimFiyat().value_or(0));
-    // Whatever the answer, the basket shows the server's state again.
-    if (sonuc && m_sepetYukle)
-        m_sepetYukle();
+    SepetSatirDegistirDiyalogu(window(), m_bagc, m_sbilgi, sepet, satir, m_sepetYukle);
 }
 
 void StokListesi::S3Click()

@@ -555,6 +555,45 @@ private slots:
         QVERIFY(d.birimfiyat->isReadOnly());
     }
 
+    void newAndCampaignOpeners_data()
+    {
+        QTest::addColumn<int>("kaynak"); // 0 new stocks, 1 campaign list
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("indirimBasligi");
+        QTest::addColumn<QString>("fiyatBasligi");
+        QTest::addColumn<QString>("kdvDahil");
+        QTest::addColumn<bool>("fiyatDegisir");
+        // Row: price 100, net 85.50, KDVDAHIL 102.61 as the server sent it.
+        QTest::newRow("new stock") << 0 << 0 << QStringLiteral("İndirim:  % 10+5")
+                                   << QStringLiteral("Fiyat:") << QStringLiteral("102,60") << true;
+        QTest::newRow("new stock on campaign")
+            << 0 << 1 << QStringLiteral("Kampanyalı 10+5") << QStringLiteral("Kampanyalı Fiyat:")
+            << QStringLiteral("102,61") << true;
+        QTest::newRow("campaign list")
+            << 1 << 1 << QStringLiteral("Kampanyalı 10+5") << QStringLiteral("Kampanyalı Fiyat:")
+            << QStringLiteral("102,61") << false;
+    }
+    void newAndCampaignOpeners()
+    {
+        QFETCH(int, kaynak);
+        QFETCH(int, k);
+        QFETCH(QString, indirimBasligi);
+        QFETCH(QString, fiyatBasligi);
+        QFETCH(QString, kdvDahil);
+        QFETCH(bool, fiyatDegisir);
+        const DataTable t = fiyatliSatir(100, 102.61, {10, 5, 0, 0}, 20, k, QStringLiteral("10+5"));
+        Tstokayarinti d(nullptr, 7);
+        d.Doldur(kaynak == 0 ? YeniSatirindanDolgu(t, 0, 1) : KampanyaSatirindanDolgu(t, 0));
+        d.show();
+        QCOMPARE(d.indirimoran->text(), indirimBasligi);
+        QCOMPARE(d.Label2->text(), fiyatBasligi);
+        QCOMPARE(d.kdvdahiltutar->text(), kdvDahil);
+        QCOMPARE(d.geneltutar->text(), QStringLiteral("102,61"));
+        // These lists set no rates: the discount stays hidden.
+        QVERIFY(!d.indtutar->isVisible());
+        QCOMPARE(d.birimfiyat->isReadOnly(), !fiyatDegisir);
+    }
+
     void addingAndChangingReachTheServer()
     {
         ScriptedPlatform platform;
