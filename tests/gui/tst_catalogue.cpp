@@ -31,6 +31,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -807,6 +808,54 @@ private slots:
         // Sorted on the stock on hand, most first.
         QCOMPARE(tamsayi(p.liste->stok(), p.liste->grid()->tableRow(0), "STOK_STOKNO"), 9);
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    void accountChangedDuringSearchDropsItsRows()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        yaz(p.araedit, QStringLiteral("filtre"));
+        QSignalSpy bitti(p.liste, &StokListesi::aramaBitti);
+        QTest::keyClick(p.araedit, Qt::Key_Return);
+        QVERIFY(p.liste->araniyor());
+        p.liste->Bosalt();
+        QVERIFY(!bitti.isEmpty() || bitti.wait(aramaSuresi));
+        QCOMPARE(p.liste->stok().rowCount(), 0);
+        QCOMPARE(p.baslik, QStringLiteral("0=Stok Listesi"));
+        QVERIFY(p.araedit->isEnabled());
+    }
+
+    void rowMenu()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QStringList metinler;
+        for (const QAction *a : p.liste->popstok()->actions())
+            metinler << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(metinler,
+                 (QStringList{QStringLiteral("Sepete Ekle"), QStringLiteral("-"),
+                              QStringLiteral("Sipariş Bakiyeleriniz"), QStringLiteral("-"),
+                              QStringLiteral("Siparişleri Göster")}));
+        QVERIFY(!p.liste->siparisleriGosterEylemi()->isEnabled());
+
+        QList<int> acilan;
+        p.liste->setSiparisHareketleri([&acilan](int stokno) { acilan << stokno; });
+        QVERIFY(p.liste->siparisleriGosterEylemi()->isEnabled());
+        p.liste->siparisleriGosterEylemi()->trigger(); // no row yet: nothing
+        QVERIFY(acilan.isEmpty());
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        p.liste->grid()->setCurrentRow(1);
+        p.liste->siparisleriGosterEylemi()->trigger();
+        QCOMPARE(acilan, QList<int>{tamsayi(p.liste->stok(), 1, "STOK_STOKNO")});
+
+        bool acildi = false;
+        diyaloguSur([](Tstokayarinti &d) { QTest::mouseClick(d.ParcaliTus2, Qt::LeftButton); },
+                    &acildi);
+        p.liste->sepeteEkleEylemi()->trigger();
+        QVERIFY(acildi);
+        QCOMPARE(p.sepetYuklendi, 0);
     }
 };
 
