@@ -131,13 +131,16 @@ DataTable FiyatBilgisiIle(const DataTable &stok)
         out.setDisplayFormat(c, stok.displayFormat(c));
     out.reserve(stok.rowCount());
     const int kolonSayisi = stok.columnCount();
+    std::vector<FieldType> turler;
+    for (int c = 0; c < kolonSayisi; ++c)
+        turler.push_back(stok.columnDef(c).type);
     for (int r = 0; r < stok.rowCount(); ++r) {
         for (int c = 0; c < kolonSayisi; ++c) {
             if (stok.isNull(r, c)) {
                 out.appendNull();
                 continue;
             }
-            switch (stok.columnDef(c).type) {
+            switch (turler[size_t(c)]) {
             case FieldType::Integer:
             case FieldType::LargeInt:
                 out.appendInt(stok.toInt(r, c));
