@@ -7,8 +7,8 @@
 
 #include "benchutil.h"
 #include "cborcursor.h"
-#include "stokkolonlari.h"
 #include "stocktable.h"
+#include "stokkolonlari.h"
 #include "wirevalue.h"
 
 #include <QCborStreamWriter>
@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     });
 
     std::printf("rows: %d, columns: %d\n", stok.rowCount(), stok.columnCount());
-    std::printf("decode from the wire:            %8.1f ms (median of %d)\n",
-                median(decode) * 1e3, reps);
+    std::printf("decode from the wire:            %8.1f ms (median of %d)\n", median(decode) * 1e3,
+                reps);
     std::printf("copy with the price column:      %8.1f ms (%.2f x the decode)\n",
                 median(copy) * 1e3, median(copy) / median(decode));
     std::printf("price cell text, per row:        %8.2f us\n",
