@@ -4,6 +4,7 @@
 #include "durumikonlari.h"
 #include "numberpattern.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -202,7 +203,25 @@ void StokHucreleriniKur(ListGrid &grid)
             metin.chop(1); // the last line break would push the text up
             p->setPen((opt.state & QStyle::State_Selected) ? QColor(Qt::black)
                                                            : opt.palette.color(QPalette::Text));
-            p->drawText(opt.rect.adjusted(10, 0, -10, 0),
-                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, metin);
+            const QRect alan = opt.rect.adjusted(10, 0, -10, 0);
+            // A narrow cell gets a smaller font rather than a label broken away from its
+            // amount.
+            const QStringList satirlar = metin.split(u'\n');
+            const auto enGenis = [&satirlar, p] {
+                int w = 0;
+                for (const QString &satir : satirlar)
+                    w = qMax(w, p->fontMetrics().horizontalAdvance(satir));
+                return w;
+            };
+            QFont yazi = p->font();
+            while (enGenis() > alan.width() &&
+                   (yazi.pointSizeF() > 6 || (yazi.pointSizeF() <= 0 && yazi.pixelSize() > 8))) {
+                if (yazi.pointSizeF() > 0)
+                    yazi.setPointSizeF(yazi.pointSizeF() - 0.5);
+                else
+                    yazi.setPixelSize(yazi.pixelSize() - 1);
+                p->setFont(yazi);
+            }
+            p->drawText(alan, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, metin);
         });
 }
