@@ -595,6 +595,49 @@ private slots:
         QCOMPARE(d.birimfiyat->isReadOnly(), !fiyatDegisir);
     }
 
+    void changeDialogOpensWithTheLinesFigures_data()
+    {
+        QTest::addColumn<double>("miktar");
+        QTest::addColumn<QString>("indirim");
+        QTest::addColumn<QString>("tutar");
+        // The server's discount (14,49 here) stands until the quantity is not 1.
+        QTest::newRow("one piece") << 1.0 << QStringLiteral("14,49") << QStringLiteral("102,60");
+        QTest::newRow("two pieces") << 2.0 << QStringLiteral("29,00") << QStringLiteral("205,20");
+    }
+    void changeDialogOpensWithTheLinesFigures()
+    {
+        QFETCH(double, miktar);
+        QFETCH(QString, indirim);
+        QFETCH(QString, tutar);
+        DataTable sepet({{QStringLiteral("SIRANO"), FieldType::Integer, 0},
+                         {QStringLiteral("STOKNO"), FieldType::Integer, 0},
+                         {QStringLiteral("BARKOD"), FieldType::String, 30},
+                         {QStringLiteral("STOKADI"), FieldType::String, 60},
+                         {QStringLiteral("MIKTAR"), FieldType::Float, 0},
+                         {QStringLiteral("BIRIMFIYAT"), FieldType::Float, 0},
+                         {QStringLiteral("NETBIRIMFIYAT"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMTUTAR"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMORANI1"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMORANI2"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMORANI3"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMORANI4"), FieldType::Float, 0},
+                         {QStringLiteral("INDIRIMYAZI"), FieldType::String, 20},
+                         {QStringLiteral("KDV"), FieldType::Float, 0}});
+        sepet.appendRow({41, 7, QStringLiteral("B-7"), QStringLiteral("YAĞ FİLTRESİ"), miktar,
+                         100.0, 85.5, 14.49, 10.0, 5.0, 0.0, 0.0, QStringLiteral("10+5"), 20.0});
+        Tstokayarinti d(nullptr, 7);
+        d.Doldur(SepetSatirindanDolgu(sepet, 0, 0));
+        d.show();
+        QCOMPARE(d.adet->value(), int(miktar));
+        QCOMPARE(d.indirimoran->text(), QStringLiteral("İndirim: %10+5"));
+        QCOMPARE(d.barkod->text(), QStringLiteral("B-7"));
+        QCOMPARE(d.adi->text(), QStringLiteral("YAĞ FİLTRESİ"));
+        QCOMPARE(d.birimfiyat->text(), QStringLiteral("100,00"));
+        QCOMPARE(d.indtutar->text(), indirim);
+        QCOMPARE(d.kdvdahiltutar->text(), QStringLiteral("102,60"));
+        QCOMPARE(d.geneltutar->text(), tutar);
+    }
+
     void addingAndChangingReachTheServer()
     {
         ScriptedPlatform platform;
