@@ -211,7 +211,9 @@ void Tstokayarinti::IndirimGoster()
 
 void Tstokayarinti::StokResmiGoster()
 {
-    AsyncResim1->SetUrl(ResimAdresiOf(_stokno));
+    // Without a picture address (before a login chose one) a bare number is no address.
+    if (!ResimAdresi().isEmpty())
+        AsyncResim1->SetUrl(ResimAdresiOf(_stokno));
 }
 
 void Tstokayarinti::adetChange()

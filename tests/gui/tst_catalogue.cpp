@@ -11,6 +11,7 @@
 #include "katalogbaglantisi.h"
 #include "listgrid.h"
 #include "records.h"
+#include "resimadresi.h"
 #include "rpcmessage.h"
 #include "satirhesapla.h"
 #include "scriptedpeer.h"
@@ -19,6 +20,7 @@
 #include "stokdolgusu.h"
 #include "stokkolonlari.h"
 #include "stoklistesi.h"
+#include "tasyncresim.h"
 #include "tform1.h"
 #include "tgifresim.h"
 #include "tservermethods1client.h"
@@ -636,6 +638,36 @@ private slots:
         QCOMPARE(d.indtutar->text(), indirim);
         QCOMPARE(d.kdvdahiltutar->text(), QStringLiteral("102,60"));
         QCOMPARE(d.geneltutar->text(), tutar);
+    }
+
+    void dialogShowsTheStocksPicture()
+    {
+        const DataTable stok =
+            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayiOturumu()));
+        int resimli = -1, resimsiz = -1;
+        for (int r = 0; r < stok.rowCount(); ++r) {
+            (tamsayi(stok, r, "RESIM") == 1 ? resimli : resimsiz) = r;
+        }
+        QVERIFY2(resimli >= 0 && resimsiz >= 0,
+                 "the demo data needs filters with and without a picture");
+        SetResimAdresi(m_server.webUrl(QStringLiteral("resimgoster.ashx?id=")));
+        const QImage yerTutucu(QStringLiteral(":/ui/resim-yok.png"));
+
+        Tstokayarinti var(nullptr, tamsayi(stok, resimli, "STOK_STOKNO"));
+        QSignalSpy geldi(var.AsyncResim1, &TAsyncResim::pictureChanged);
+        var.show();
+        QCOMPARE(var.AsyncResim1->Url(),
+                 m_server.webUrl(QStringLiteral("resimgoster.ashx?id=%1")
+                                     .arg(tamsayi(stok, resimli, "STOK_STOKNO"))));
+        QVERIFY(geldi.wait(aramaSuresi));
+        QVERIFY(var.AsyncResim1->picture() != yerTutucu);
+
+        Tstokayarinti yok(nullptr, tamsayi(stok, resimsiz, "STOK_STOKNO"));
+        QSignalSpy bitti(yok.AsyncResim1, &TAsyncResim::fetchEnded);
+        yok.show();
+        QVERIFY(bitti.wait(aramaSuresi));
+        QCOMPARE(yok.AsyncResim1->picture(), yerTutucu);
+        SetResimAdresi(QString());
     }
 
     void addingAndChangingReachTheServer()
