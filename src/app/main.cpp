@@ -6,8 +6,10 @@
 #include "mesajgoster.h"
 #include "resimbicimleri.h"
 #include "sepetbaglantisi.h"
+#include "stoklistesi.h"
 #include "tema.h"
 #include "tform1.h"
+#include "ttumsiparisler.h"
 #include "yapilandirma.h"
 
 #include <QApplication>
@@ -54,7 +56,10 @@ int main(int argc, char *argv[])
     };
     // The views go in before the login, which applies the user type to them.
     const SepetErisimi sepet = SepetBagla(form);
-    KatalogBagla(form, sepet.SepetYukle);
+    StokListesi *stokListesi = KatalogBagla(form, sepet.SepetYukle);
+    stokListesi->setSiparisHareketleri([&form](int stokno) {
+        SiparisHareketleriniGoster(&form, form.bagc(), form.sbilgi(), stokno);
+    });
     YeniKampanyaBagla(form, sepet);
     if (!form.FormCreate())
         return 0;
