@@ -2,7 +2,10 @@
 
 #include "async.h"
 #include "sekmekontrol.h"
+#include "sepetbaglantisi.h"
+#include "sepetdiyaloglari.h"
 #include "stoklistesi.h"
+#include "stokvitrini.h"
 #include "tform1.h"
 
 #include <QPushButton>
@@ -36,4 +39,37 @@ StokListesi *KatalogBagla(TForm1 &form, std::function<void()> sepetYukle)
         liste->Bosalt();
     };
     return liste;
+}
+
+void StokDiyaloglariniBagla(TForm1 &form, const YeniKampanyaListeleri &listeler,
+                            const SepetErisimi &sepet)
+{
+    const std::function<void()> sepetYukle = sepet.SepetYukle;
+    const std::function<DataTable &()> yukluSepet = sepet.YukluSepet;
+    const auto bagla = [&form, sepetYukle, yukluSepet](StokVitrini *liste, StokKaynagi kaynak) {
+        if (!liste)
+            return;
+        // The list has put its table's cursor on the chosen stock.
+        liste->ekle = [&form, liste, kaynak, sepetYukle](int) {
+            const DataTable &tablo = liste->tablo();
+            SatirEkleDiyalogu(&form, form.bagc(), form.sbilgi(), tablo, tablo.RecNo(), kaynak,
+                              sepetYukle);
+        };
+        liste->satirDegistir = [&form, sepetYukle, yukluSepet](int sirano) {
+            if (!yukluSepet)
+                return;
+            // A copy: reloading the basket after the change replaces its lines.
+            const DataTable sepetim = yukluSepet();
+            const int c = sepetim.indexOf(u"SIRANO");
+            for (int r = 0; c >= 0 && r < sepetim.rowCount(); ++r) {
+                if (sepetim.toInt(r, c) == sirano) {
+                    SepetSatirDegistirDiyalogu(&form, form.bagc(), form.sbilgi(), sepetim, r,
+                                               sepetYukle);
+                    return;
+                }
+            }
+        };
+    };
+    bagla(listeler.yeniler, StokKaynagi::Yeniler);
+    bagla(listeler.kampanyali, StokKaynagi::Kampanyali);
 }

@@ -17,9 +17,12 @@
 #include "scriptedpeer.h"
 #include "scriptedplatform.h"
 #include "sekmekontrol.h"
+#include "sepetbaglantisi.h"
 #include "stokdolgusu.h"
 #include "stokkolonlari.h"
 #include "stoklistesi.h"
+#include "stokvitrini.h"
+#include "tabload.h"
 #include "tasyncresim.h"
 #include "tform1.h"
 #include "tgifresim.h"
@@ -668,6 +671,72 @@ private slots:
         QVERIFY(bitti.wait(aramaSuresi));
         QCOMPARE(yok.AsyncResim1->picture(), yerTutucu);
         SetResimAdresi(QString());
+    }
+
+    void newStockListAddsAndChangesThroughTheDialog()
+    {
+        ScriptedPlatform platform;
+        TForm1 form{Yapilandirma{}};
+        form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
+        form.sbilgi().Kopyala(bayiOturumu());
+        const SepetErisimi erisim = SepetBagla(form);
+        const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, erisim);
+        StokDiyaloglariniBagla(form, listeler, erisim);
+        StokVitrini *yeniler = listeler.yeniler;
+        yeniler->yukleyici()->setRetryPause(1);
+        form.resize(1400, 900);
+        form.show();
+        QSignalSpy yuklendi(yeniler, &StokVitrini::yuklendi);
+        form.sPageControl1->setCurrentIndex(TForm1::syeniler);
+        QVERIFY(!yuklendi.isEmpty() || yuklendi.wait(aramaSuresi));
+
+        const DataTable &tablo = yeniler->tablo();
+        const DataTable once = sepet();
+        int satir = -1;
+        for (int r = 0; r < tablo.rowCount() && satir < 0; ++r) {
+            bool var = false;
+            for (int s = 0; s < once.rowCount(); ++s)
+                var = var || tamsayi(once, s, "STOKNO") == tamsayi(tablo, r, "STOK_STOKNO");
+            if (!var)
+                satir = r;
+        }
+        QVERIFY2(satir >= 0, "every new stock is in the basket already");
+        const int stokno = tamsayi(tablo, satir, "STOK_STOKNO");
+        const QString fiyatBasligi = tamsayi(tablo, satir, "K") > 0
+                                         ? QStringLiteral("Kampanyalı Fiyat:")
+                                         : QStringLiteral("Fiyat:");
+        yeniler->grid()->setCurrentRow(satir);
+
+        QString gorulenBaslik;
+        diyaloguSur([&gorulenBaslik](Tstokayarinti &d) {
+            gorulenBaslik = d.Label2->text();
+            d.adet->setValue(2);
+            QTest::keyClick(d.adet, Qt::Key_Return);
+        });
+        yeniler->CiftTiklama();
+        QCOMPARE(gorulenBaslik, fiyatBasligi);
+        const auto miktari = [this, stokno] {
+            QList<double> out;
+            const DataTable t = sepet();
+            for (int s = 0; s < t.rowCount(); ++s) {
+                if (tamsayi(t, s, "STOKNO") == stokno)
+                    out << sayi(t, s, "MIKTAR");
+            }
+            return out;
+        };
+        QCOMPARE(miktari(), QList<double>{2.0});
+
+        int gorulenAdet = 0;
+        diyaloguSur([&gorulenAdet](Tstokayarinti &d) {
+            gorulenAdet = d.adet->value();
+            d.adet->setValue(4);
+            QTest::keyClick(d.adet, Qt::Key_Return);
+        });
+        yeniler->CiftTiklama();
+        QCOMPARE(gorulenAdet, 2);
+        QCOMPARE(miktari(), QList<double>{4.0});
+        QVERIFY(platform.messages.isEmpty());
     }
 
     void addingAndChangingReachTheServer()
