@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -94,7 +95,8 @@ QString Tdosyaindir::targetFile() const
 
 QString Tdosyaindir::progressTextFor(qint64 read, qint64 total)
 {
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator); // "%f" writes no thousands separators
     const double percent = double(read) / double(total) * 100;
     return QStringLiteral("Bilgi: %") + locale.toString(percent, 'f', 2) +
            QStringLiteral("  İndirilen: ") + locale.toString(double(read) / 1024 / 1024, 'f', 2) +
@@ -114,8 +116,17 @@ void Tdosyaindir::ilerleme(qint64 read, qint64 total)
 
 bool Tdosyaindir::event(QEvent *e)
 {
+    // While the download runs the dialog stays: the login behind it waits for its end.
+    if (basladi &&
+        (e->type() == QEvent::Close ||
+         (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape))) {
+        e->ignore();
+        return true;
+    }
     const bool handled = QDialog::event(e);
-    if (e->type() == QEvent::WindowActivate && !basladi)
+    // Activation starts the download; showing does too, for window managers that do not
+    // activate a new window. basladi keeps it to one.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !basladi)
         QMetaObject::invokeMethod(this, &Tdosyaindir::indir, Qt::QueuedConnection);
     return handled;
 }

@@ -147,7 +147,7 @@ QWidget *TForm1::baslikKur()
         later->setEnabled(false);
     connect(WebSitesi1, &QAction::triggered, this,
             [this] { Komut([this] { WebSitesi1Click(); }); });
-    connect(G1, &QAction::triggered, this, [this] { G1Click(); });
+    connect(G1, &QAction::triggered, this, [this] { Komut([this] { G1Click(); }); });
 
     Button3 = new QToolButton(header);
     Button3->setObjectName(QStringLiteral("menuTusu"));
@@ -276,7 +276,6 @@ void TForm1::sekmeGosterildi(int index)
 bool TForm1::FormCreate()
 {
     _acilisadet = 0;
-    QApplication::setApplicationDisplayName(baslik);
     setWindowTitle(baslik);
     SetMesajFontBoyutu(15);
     SetMesajAnaPencere(this);

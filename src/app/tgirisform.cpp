@@ -127,8 +127,8 @@ Tgirisform::Tgirisform(TSQLConnection &bagim_, TSonucBilgisi &Bilgim_, const Yap
                        "Tel: 0 224 411 27 00   Faks: 0 224 411 27 09\n"
                        "destek@trelvan.com.tr"));
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Komut([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Komut([this] { Button2Click(); }); });
     adi->installEventFilter(this);
     sifre->installEventFilter(this);
 
@@ -182,7 +182,7 @@ bool Tgirisform::eventFilter(QObject *watched, QEvent *event)
             } else if (!bosAlanUyarisi(sifre,
                                        QStringLiteral("Lütfen kullanıcı şifresini giriniz !")) &&
                        Button1->isEnabled()) {
-                Button1Click();
+                Komut([this] { Button1Click(); });
             }
             return true; // swallowed either way
         }
@@ -192,8 +192,10 @@ bool Tgirisform::eventFilter(QObject *watched, QEvent *event)
 
 void Tgirisform::keyPressEvent(QKeyEvent *event)
 {
-    // Enter outside the fields must not close the dialog as accepted.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Enter outside the fields must not close the dialog as accepted, and Escape must not
+    // end the program: the ways out are "Vazgeç" and the frame's close button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
 }
@@ -202,8 +204,7 @@ bool Tgirisform::bosAlanUyarisi(QLineEdit *field, const QString &text)
 {
     if (!field->text().trimmed().isEmpty())
         return false;
-    QApplication::beep();
-    MesajGoster(text, mtWarning, {mbOK}, 0, mbOK);
+    MesajGoster(text, mtWarning, {mbOK}, 0, mbOK); // beeps as a warning
     field->selectAll();
     field->setFocus();
     return true;

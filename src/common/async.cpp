@@ -77,5 +77,8 @@ void Komut(const std::function<void()> &command)
         GenelHataRaporu(e.message());
     } catch (const std::exception &e) {
         GenelHataRaporu(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Nothing may cross the event loop, whatever was thrown.
+        GenelHataRaporu(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
 }

@@ -36,7 +36,8 @@ constexpr ButtonInfo buttonTable[] = {
     {mbHelp, QMessageBox::Help, u"Yardım", mrHelp},
 };
 
-int showOnWindowThread(const QString &text, int kind, const TMsgDlgButtons &buttons, TMsgDlgBtn focused)
+int showOnWindowThread(const QString &text, int kind, const TMsgDlgButtons &buttons,
+                       TMsgDlgBtn focused)
 {
     QWidget *parent = mainWindow && mainWindow->isVisible() ? mainWindow.data() : nullptr;
     QMessageBox box(parent);
@@ -62,7 +63,11 @@ int showOnWindowThread(const QString &text, int kind, const TMsgDlgButtons &butt
         box.setWindowTitle(QStringLiteral("Soru"));
         box.setIcon(QMessageBox::Question);
         break;
-    default: box.setWindowTitle(QApplication::applicationDisplayName()); break;
+    default:
+        // The program's title, which the main window carries.
+        box.setWindowTitle(mainWindow ? mainWindow->windowTitle()
+                                      : QApplication::applicationDisplayName());
+        break;
     }
     // No named system sounds here: a beep stands for each of them.
     if (kind >= mtWarning && kind <= mtConfirmation)

@@ -179,6 +179,11 @@ private slots:
         QCOMPARE(dialog.progressText(), QStringLiteral("Bilgi: %50,00  İndirilen: 1,00/2,00 Mb"));
         QCOMPARE(dialog.progressMaximum(), 2097152);
         QCOMPARE(dialog.progressValue(), 1048576);
+        // Large files: no thousands separators, and the bar still fits.
+        dialog.ilerleme(Q_INT64_C(1258291200), Q_INT64_C(2516582400));
+        QCOMPARE(dialog.progressText(),
+                 QStringLiteral("Bilgi: %50,00  İndirilen: 1200,00/2400,00 Mb"));
+        QCOMPARE(dialog.progressValue() * 2, dialog.progressMaximum());
     }
 
     void updateDownload_data()

@@ -208,6 +208,11 @@ private slots:
         QCOMPARE(platform.messages[1].text, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
         QVERIFY(login.dialog->Button1->isEnabled()); // nothing was started
         QVERIFY(platform.exitCodes.isEmpty());
+
+        // Escape is no way out: only "Vazgeç" and the frame's close button are.
+        QTest::keyClick(login.dialog.get(), Qt::Key_Escape);
+        QVERIFY(login.dialog->isVisible());
+        QVERIFY(platform.exitCodes.isEmpty());
     }
 
     void decisions_data()
