@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     stokListesi->setSiparisHareketleri([&form](int stokno) {
         SiparisHareketleriniGoster(&form, form.bagc(), form.sbilgi(), stokno);
     });
-    YeniKampanyaBagla(form, sepet);
+    const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
+    StokDiyaloglariniBagla(form, listeler, sepet);
     if (!form.FormCreate())
         return 0;
     form.showMaximized();

@@ -2,7 +2,9 @@
 
 #include "kampanyalistoklar.h"
 #include "sekmekontrol.h"
+#include "sepetdiyaloglari.h"
 #include "sepetgorunumu.h"
+#include "sepetsatirislemleri.h"
 #include "stokvitrini.h"
 #include "tform1.h"
 #include "vitrinkolonlari.h"
@@ -18,6 +20,14 @@ SepetErisimi SepetBagla(TForm1 &form)
     gorunum->setBaslikYazici(
         [sekmeler](const QString &baslik) { sekmeler->setTabText(TForm1::ssepet, baslik); });
     gorunum->setAramaKutusu(form.araedit);
+    // The line commands; changing a line is the stock dialog's.
+    auto *islemler = new SepetSatirIslemleri(*gorunum, form.bagc(), form.sbilgi());
+    islemler->setSatirDegistirici([&form, sepet](const DataTable &satirlar, int satir) {
+        SepetSatirDegistirDiyalogu(&form, form.bagc(), form.sbilgi(), satirlar, satir, [sepet] {
+            if (sepet)
+                sepet->SepetYukle();
+        });
+    });
     form.sekmeKur(TForm1::ssepet, gorunum, [sepet] {
         if (sepet)
             sepet->ssepetShow();

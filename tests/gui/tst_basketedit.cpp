@@ -1,0 +1,220 @@
+// The basket's line commands against a real server: deleting a line (with the description
+// the server logs), emptying the basket, ticking a line by a double click on "Seç", and
+// changing a line through the stock dialog's hook; "Hayır" changes nothing.
+
+#include "appserverprocess.h"
+#include "datatable.h"
+#include "listgrid.h"
+#include "records.h"
+#include "scriptedplatform.h"
+#include "sepetgorunumu.h"
+#include "sepetsatirislemleri.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QAbstractItemModel>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr int bayiSirano = 1; // the demo login BAYI and its account
+constexpr int bayiCarino = 1001;
+
+TSonucBilgisi oturum()
+{
+    TSonucBilgisi s;
+    s.SetSirano(bayiSirano);
+    s.SetADI(QStringLiteral("BAYI"));
+    s.SetCARINO(bayiCarino);
+    return s;
+}
+
+std::unique_ptr<TSonucBilgisi> kopya()
+{
+    auto k = std::make_unique<TSonucBilgisi>();
+    k->Kopyala(oturum());
+    return k;
+}
+
+// Focuses the cell of table row satir under the column captioned baslik.
+void odakla(ListGrid &grid, int satir, const QString &baslik)
+{
+    QAbstractItemModel *model = grid.view()->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() != baslik)
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (grid.tableRow(r) == satir) {
+                grid.view()->setCurrentIndex(model->index(r, c));
+                return;
+            }
+        }
+    }
+    QFAIL("no such cell");
+}
+
+} // namespace
+
+class tst_BasketEdit : public QObject
+{
+    Q_OBJECT
+
+    AppServerProcess server;
+    QList<int> stoklar;
+
+    DataTable sunucuSepeti()
+    {
+        auto c = server.connection();
+        c->Open();
+        TServerMethods1Client client(c.get(), false);
+        return client.SepetVer2(bayiCarino);
+    }
+
+    struct Sekme
+    {
+        TSQLConnection bagc;
+        TSonucBilgisi sbilgi = oturum();
+        SepetGorunumu gorunum{bagc, sbilgi};
+        SepetSatirIslemleri islemler{gorunum, bagc, sbilgi};
+
+        explicit Sekme(quint16 port)
+        {
+            bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+            bagc.SetParam(QStringLiteral("Port"), QString::number(port));
+            gorunum.setRetryPause(1);
+            islemler.setRetryPause(1);
+            gorunum.resize(1300, 700);
+            gorunum.show();
+            gorunum.SepetYukle();
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        auto c = server.connection();
+        c->Open();
+        TServerMethods1Client client(c.get(), false);
+        const DataTable yeniler = client.YenilerVer2(bayiCarino);
+        for (int r = 0; r < yeniler.rowCount() && stoklar.size() < 2; ++r)
+            stoklar << int(yeniler.toInt(r, yeniler.indexOf(u"STOK_STOKNO")));
+        QCOMPARE(stoklar.size(), 2);
+    }
+
+    void init()
+    {
+        auto c = server.connection();
+        c->Open();
+        TServerMethods1Client client(c.get(), false);
+        client.SepetHepsiniSil(kopya());
+        for (int stokno : std::as_const(stoklar))
+            QCOMPARE(client.SepetEkle2(kopya(), bayiCarino, stokno, QString(), QString(), 2, 20,
+                                       100, 10, bayiSirano, 0, 0, 0, 0),
+                     1);
+    }
+
+    void menuInOrder()
+    {
+        Sekme sekme(server.port());
+        QStringList entries;
+        for (QAction *a : sekme.islemler.PopupMenu1->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(entries, (QStringList{"Satır Değiştir", "-", "Satır Sil", "-", "Hepsini Sil"}));
+    }
+
+    void deleteLine_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("Evet") << "Evet" << 1;
+        QTest::newRow("Hayır") << "Hayır" << 2;
+    }
+
+    void deleteLine()
+    {
+        QFETCH(QString, answer);
+        ScriptedPlatform platform;
+        Sekme sekme(server.port());
+        DataTable &sepet = sekme.gorunum.sepet();
+        QCOMPARE(sepet.rowCount(), 2);
+        const QString aciklama = sepet.displayText(0, sepet.indexOf(u"BARKOD")) + u'-' +
+                                 sepet.displayText(0, sepet.indexOf(u"STOKADI"));
+        sekme.gorunum.cxGrid2->setCurrentRow(0);
+        platform.messageAnswers << answer;
+        sekme.islemler.SatrSil1Click();
+
+        QCOMPARE(platform.messages[0].text, QStringLiteral("Satırı silmek istiyor musunuz "));
+        QCOMPARE(platform.messages[0].focused, QStringLiteral("Hayır"));
+        QTEST(sunucuSepeti().rowCount(), "left");
+        QTEST(sepet.rowCount(), "left"); // reloaded from the server
+        if (answer == u"Evet") {
+            QCOMPARE(platform.messages.size(), 2);
+            QCOMPARE(platform.messages[1].text, QStringLiteral("Satır silindi !"));
+            QTRY_VERIFY(server.log().contains(aciklama));
+        } else {
+            QCOMPARE(platform.messages.size(), 1);
+        }
+    }
+
+    void emptyBasket()
+    {
+        ScriptedPlatform platform;
+        Sekme sekme(server.port());
+        platform.messageAnswers << QStringLiteral("Hayır");
+        sekme.islemler.HepsiniSil1Click();
+        QCOMPARE(sunucuSepeti().rowCount(), 2);
+
+        platform.messageAnswers << QStringLiteral("Evet");
+        sekme.islemler.HepsiniSil1Click();
+        QCOMPARE(platform.messages.size(), 3);
+        QCOMPARE(platform.messages[1].text, QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "));
+        QCOMPARE(platform.messages[2].text, QStringLiteral("Sepet Silindi !"));
+        QCOMPARE(sunucuSepeti().rowCount(), 0);
+        QCOMPARE(sekme.gorunum.sepet().rowCount(), 0);
+
+        // An empty basket asks nothing.
+        sekme.islemler.HepsiniSil1Click();
+        QCOMPARE(platform.messages.size(), 3);
+    }
+
+    void tickByDoubleClickOnSec()
+    {
+        ScriptedPlatform platform;
+        Sekme sekme(server.port());
+        DataTable &sepet = sekme.gorunum.sepet();
+        const int sec = sepet.indexOf(u"SEC");
+        const qint64 once = sepet.toInt(1, sec);
+        odakla(*sekme.gorunum.cxGrid2, 1, QStringLiteral("Seç"));
+        sekme.islemler.Deitir1Click();
+        QCOMPARE(sepet.toInt(1, sec), once ? 0 : 1);
+        QCOMPARE(sunucuSepeti().toInt(1, sec), once ? 0 : 1); // sent at once
+        sekme.islemler.Deitir1Click();
+        QCOMPARE(sepet.toInt(1, sec), once);
+        QCOMPARE(sunucuSepeti().toInt(1, sec), once);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void changeOpensTheDialogElsewhere()
+    {
+        Sekme sekme(server.port());
+        int opened = -1;
+        sekme.islemler.setSatirDegistirici(
+            [&opened](const DataTable &, int satir) { opened = satir; });
+        odakla(*sekme.gorunum.cxGrid2, 1, QStringLiteral("Miktar"));
+        sekme.islemler.Deitir1Click();
+        QCOMPARE(opened, 1);
+        // No focused line: nothing.
+        opened = -1;
+        sekme.gorunum.cxGrid2->view()->setCurrentIndex({});
+        sekme.islemler.Deitir1Click();
+        sekme.islemler.SatrSil1Click();
+        QCOMPARE(opened, -1);
+        QCOMPARE(sunucuSepeti().rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(tst_BasketEdit)
+#include "tst_basketedit.moc"
