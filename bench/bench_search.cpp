@@ -9,6 +9,7 @@
 //
 //   bench_search [--reps N] [--stocks N] [--text TEXT] [--db PATH]
 
+#include "benchserver.h"
 #include "benchutil.h"
 #include "callcontext.h"
 #include "calldispatcher.h"
@@ -51,59 +52,6 @@ int stocksIn(const QString &path)
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM stoklar")) && q.next() ? q.value(0).toInt()
                                                                               : -1;
 }
-
-// trelvan-appserver on a free loopback port over the database; its log is read as it goes.
-class ServerProcess
-{
-public:
-    bool start(const QString &db)
-    {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                        {QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--db"),
-                         db});
-        static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
-        while (m_process.waitForReadyRead(60000)) {
-            m_log += QString::fromUtf8(m_process.readAll());
-            if (const auto m = listening.match(m_log); m.hasMatch()) {
-                port = quint16(m.captured(1).toUInt());
-                return true;
-            }
-        }
-        std::fprintf(stderr, "bench_search: the server did not start:\n%s\n", qPrintable(m_log));
-        return false;
-    }
-    ~ServerProcess()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    // The server's time for the next logged call of method, in seconds.
-    std::optional<double> nextLoggedCall(const QString &method)
-    {
-        const QRegularExpression line(QStringLiteral(" %1 ([0-9.]+) ms ok").arg(method));
-        for (;;) {
-            if (const auto m = line.match(m_log, m_read); m.hasMatch()) {
-                m_read = m.capturedEnd();
-                return m.captured(1).toDouble() / 1e3;
-            }
-            if (!m_process.waitForReadyRead(10000))
-                return std::nullopt;
-            m_log += QString::fromUtf8(m_process.readAll());
-        }
-    }
-
-    quint16 port = 0;
-
-private:
-    QProcess m_process;
-    QString m_log;
-    qsizetype m_read = 0;
-};
 
 void row(const char *what, const std::vector<double> &s)
 {

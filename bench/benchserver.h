@@ -1,0 +1,74 @@
+#pragma once
+
+// trelvan-appserver started by a benchmark on a free loopback port over a database, with
+// its log read as it goes.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+namespace bench {
+
+// trelvan-appserver on a free loopback port over the database; its log is read as it goes.
+class ServerProcess
+{
+public:
+    bool start(const QString &db)
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
+                        {QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--db"),
+                         db});
+        static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
+        while (m_process.waitForReadyRead(60000)) {
+            m_log += QString::fromUtf8(m_process.readAll());
+            if (const auto m = listening.match(m_log); m.hasMatch()) {
+                port = quint16(m.captured(1).toUInt());
+                return true;
+            }
+        }
+        std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(m_log));
+        return false;
+    }
+    ~ServerProcess()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // The server's time for the next logged call of method, in seconds.
+    std::optional<double> nextLoggedCall(const QString &method)
+    {
+        const QRegularExpression line(QStringLiteral(" %1 ([0-9.]+) ms ok").arg(method));
+        for (;;) {
+            if (const auto m = line.match(m_log, m_read); m.hasMatch()) {
+                m_read = m.capturedEnd();
+                return m.captured(1).toDouble() / 1e3;
+            }
+            // An event loop may have read the output into the process's buffer already.
+            if (const QByteArray more = m_process.readAll(); !more.isEmpty()) {
+                m_log += QString::fromUtf8(more);
+                continue;
+            }
+            if (!m_process.waitForReadyRead(10000))
+                return std::nullopt;
+            m_log += QString::fromUtf8(m_process.readAll());
+        }
+    }
+
+    quint16 port = 0;
+    QString log() const { return m_log; }
+
+private:
+    QProcess m_process;
+    QString m_log;
+    qsizetype m_read = 0;
+};
+
+} // namespace bench
