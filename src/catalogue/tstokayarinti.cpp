@@ -80,7 +80,8 @@ Tstokayarinti::Tstokayarinti(QWidget *AOwner, int stoknosu) : QDialog(AOwner), _
     auto *girisDuzeni = new QGridLayout(giris);
     adet = new QSpinBox(giris);
     adet->setObjectName(QStringLiteral("adet"));
-    adet->setRange(enAzAdet, enCokAdet);
+    // 0 can be typed and shows 0 figures; sending asks for enAzAdet or more.
+    adet->setRange(0, enCokAdet);
     adet->setValue(1);
     adet->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     birimfiyat = paraAlani(giris, "birimfiyat");
@@ -153,11 +154,19 @@ void Tstokayarinti::Doldur(const TStokDolgusu &d)
     adet->setValue(qBound(enAzAdet, d.adet, enCokAdet));
 }
 
-std::optional<double> Tstokayarinti::Miktar() const
+std::optional<double> Tstokayarinti::OkunanAdet() const
 {
     bool ok = false;
     const double m = QLocale().toDouble(adet->cleanText().trimmed(), &ok);
-    if (!ok || m < enAzAdet || m > enCokAdet)
+    if (!ok || m < 0)
+        return std::nullopt;
+    return m;
+}
+
+std::optional<double> Tstokayarinti::Miktar() const
+{
+    const std::optional<double> m = OkunanAdet();
+    if (!m || *m < enAzAdet || *m > enCokAdet)
         return std::nullopt;
     return m;
 }
@@ -178,18 +187,19 @@ TSatirTutarlari Tstokayarinti::SatirHesapla(double brut, double i1, double i2, d
                                             double i4) const
 {
     // An unreadable quantity gives no unit price rather than a division by nonsense.
-    return ::SatirHesapla(brut, i1, i2, i3, i4, Miktar().value_or(0));
+    return ::SatirHesapla(brut, i1, i2, i3, i4, OkunanAdet().value_or(0));
 }
 
 void Tstokayarinti::ToplamYaz()
 {
-    m_geneltutar = Yuvarla(Miktar().value_or(1) * kdvlifiyat);
+    m_geneltutar = Yuvarla(OkunanAdet().value_or(1) * kdvlifiyat);
     yaz(geneltutar, m_geneltutar);
 }
 
 void Tstokayarinti::YenidenHesapla()
 {
-    const std::optional<double> miktar = Miktar();
+    // A typed 0 gives 0 figures; only sending asks for 1 to 10000.
+    const std::optional<double> miktar = OkunanAdet();
     const std::optional<double> fiyat = BirimFiyat();
     if (!miktar || !fiyat)
         return; // the figures follow again once both read as numbers

@@ -49,6 +49,8 @@ public:
     // The quantity typed, read with the regional settings; nullopt when it is no number
     // from 1 to 10000.
     std::optional<double> Miktar() const;
+    // The quantity the figures follow: any number of 0 or more typed, 0 included.
+    std::optional<double> OkunanAdet() const;
     // The unit price in birimfiyat; nullopt when it is no amount of 0 or more.
     std::optional<double> BirimFiyat() const;
 

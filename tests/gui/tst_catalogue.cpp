@@ -525,6 +525,20 @@ private slots:
         QCOMPARE(yuz.NetTutari, 256.5);
         QCOMPARE(yuz.NetBirimFiyati, 85.5);
         QCOMPARE(yuz.IndirimTutari, 43.5);
+
+        // Typed into the dialog, 0 shows 0 figures; only sending refuses it.
+        const QList<double> oranlar = {10, 5, 0, 0};
+        const DataTable tablo = fiyatliSatir(100, 102.6, oranlar, 20, 0, QStringLiteral("10+5"));
+        Tstokayarinti d(nullptr, 7);
+        d.Doldur(StokSatirindanDolgu(tablo, 0, 0));
+        d.show();
+        auto *kutu = d.adet->findChild<QLineEdit *>();
+        kutu->selectAll();
+        QTest::keyClicks(kutu, QStringLiteral("0"));
+        QCOMPARE(d.adet->cleanText(), QStringLiteral("0"));
+        QCOMPARE(d.geneltutar->text(), QStringLiteral("0,00"));
+        QCOMPARE(d.kdvdahiltutar->text(), QStringLiteral("0,00"));
+        QVERIFY(!d.Miktar());
     }
 
     void discountShownOnlyWithRates_data()
