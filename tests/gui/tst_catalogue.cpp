@@ -753,6 +753,48 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
     }
 
+    // The stock list matches a basket line on stock and VAT: the same stock at another VAT
+    // rate is another line, so the add dialog opens and a second line arrives.
+    void otherVatRateOpensTheAddDialog()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayiOturumu();
+        Pencere p(*m_bagc, sbilgi);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        const DataTable &stok = p.liste->stok();
+        const DataTable once = sepet();
+        int satir = -1;
+        for (int r = stok.rowCount() - 1; r >= 0 && satir < 0; --r) {
+            bool var = false;
+            for (int s = 0; s < once.rowCount(); ++s)
+                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
+            if (!var)
+                satir = r;
+        }
+        QVERIFY(satir >= 0);
+        const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
+        auto oturum = std::make_unique<TSonucBilgisi>();
+        oturum->Kopyala(sbilgi);
+        QCOMPARE(m_client->SepetEkle2(std::move(oturum), 1001, stokno, QString(), QString(), 2,
+                                      sayi(stok, satir, "KDV") + 1, 100, 0, sbilgi.Sirano(), 0, 0,
+                                      0, 0),
+                 1);
+        p.liste->grid()->setCurrentRow(satir);
+        int gorulenAdet = -1;
+        diyaloguSur([&gorulenAdet](Tstokayarinti &d) {
+            gorulenAdet = d.adet->value();
+            d.adet->setValue(4);
+            QTest::mouseClick(d.ParcaliTus1, Qt::LeftButton);
+        });
+        p.liste->cxGrid1DBTableView1DblClick();
+        QCOMPARE(gorulenAdet, 1); // a new line starts at one piece
+        int satirlar = 0;
+        const DataTable sonra = sepet();
+        for (int s = 0; s < sonra.rowCount(); ++s)
+            satirlar += tamsayi(sonra, s, "STOKNO") == stokno;
+        QCOMPARE(satirlar, 2);
+    }
+
     void addingAndChangingReachTheServer()
     {
         ScriptedPlatform platform;
