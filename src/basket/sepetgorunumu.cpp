@@ -2,6 +2,7 @@
 
 #include "async.h"
 #include "baglantiac.h"
+#include "caribakiyeuyari.h"
 #include "datasethelpers.h"
 #include "durumhucresi.h"
 #include "errors.h"
@@ -90,6 +91,9 @@ void SepetGorunumu::setAramaKutusu(QLineEdit *kutu)
 
 void SepetGorunumu::ssepetShow()
 {
+    // The overdue check runs on its own thread, started before the lines load here.
+    CariBakiyeUyariBak(m_bagc, m_sbilgi, lbluyarbakiye,
+                       m_retryPauseMs < 0 ? baglantiBeklemeMs : m_retryPauseMs);
     SepetYukle();
 }
 

@@ -13,6 +13,7 @@
 #include "tsqlconnection.h"
 
 #include <QAbstractItemModel>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -195,6 +196,37 @@ private slots:
         QCOMPARE(sepet.toInt(1, sec), once);
         QCOMPARE(sunucuSepeti().toInt(1, sec), once);
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    // Showing the basket asks for the account's overdue warning on a thread of its own;
+    // the label shows the server's text, and an account with none clears it.
+    void overdueWarning()
+    {
+        auto c = server.connection();
+        c->Open();
+        TServerMethods1Client client(c.get(), false);
+        int borclu = 0;
+        QString uyari;
+        for (int carino = 1001; carino <= 1120 && borclu == 0; ++carino) {
+            uyari = client.CariVadeGunGecmismiBul(carino);
+            if (!uyari.isEmpty())
+                borclu = carino;
+        }
+        QVERIFY2(borclu != 0, "the demo data has an account with overdue debts");
+
+        Sekme sekme(server.port());
+        sekme.sbilgi.SetCARINO(borclu);
+        sekme.gorunum.ssepetShow();
+        QTRY_COMPARE_WITH_TIMEOUT(sekme.gorunum.lbluyarbakiye->text(), uyari, 10000);
+
+        int temiz = 0;
+        for (int carino = 1001; carino <= 1120 && temiz == 0; ++carino)
+            if (client.CariVadeGunGecmismiBul(carino).isEmpty())
+                temiz = carino;
+        QVERIFY(temiz != 0);
+        sekme.sbilgi.SetCARINO(temiz);
+        sekme.gorunum.ssepetShow();
+        QTRY_COMPARE_WITH_TIMEOUT(sekme.gorunum.lbluyarbakiye->text(), QString(), 10000);
     }
 
     void changeOpensTheDialogElsewhere()
