@@ -9,56 +9,31 @@ constexpr Qt::Alignment sol = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment sag = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment orta = Qt::AlignCenter;
 
-GridColumn gorunen(const char *alan, const QString &baslik, int agirlik, Qt::Alignment hiza = sol,
-                   GridCellKind tur = GridCellKind::Text)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(alan);
-    c.caption = baslik;
-    c.shown = true;
-    c.selectable = true;
-    c.weight = agirlik;
-    c.alignment = hiza;
-    c.kind = tur;
-    return c;
-}
-
-GridColumn gizli(const char *alan, const QString &baslik, bool secilebilir, int agirlik)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(alan);
-    c.caption = baslik;
-    c.shown = false;
-    c.selectable = secilebilir;
-    c.weight = agirlik;
-    return c;
-}
-
 // Hidden in both lists; FIYAT only in the new-stock list, the campaign list shows it.
 QList<GridColumn> gizliKolonlar(bool fiyatla)
 {
     QList<GridColumn> k = {
-        gizli("OEM1", QStringLiteral("Oem1"), true, 2),
-        gizli("OEM2", QStringLiteral("Oem2"), true, 2),
-        gizli("OEM3", QStringLiteral("Oem3"), true, 2),
-        gizli("OEM4", QStringLiteral("Oem4"), true, 2),
-        gizli("STOK_STOKNO", {}, false, 1),
-        gizli("URETICIKODU", QStringLiteral("Üretici Kod"), true, 2),
-        gizli("BARKOD_BARKODNO", {}, false, 1),
-        gizli("DIGERADI", QStringLiteral("Diğer Adı"), true, 3),
-        gizli("DPKOD", {}, false, 2),
-        gizli("OEMNO", QStringLiteral("Oem No"), true, 2),
-        gizli("ANAGRUP", QStringLiteral("Ana Grup"), true, 2),
-        gizli("OZELKOD", QStringLiteral("Özel Kod"), true, 2),
-        gizli("KALAN", {}, false, 1),
-        gizli("PKOD", {}, false, 1),
-        gizli("KDV", {}, true, 1),
-        gizli("ALINANSIPARIS", {}, false, 1),
-        gizli("VERILENSIPARIS", {}, false, 1),
+        GizliKolon("OEM1", QStringLiteral("Oem1"), true, 2),
+        GizliKolon("OEM2", QStringLiteral("Oem2"), true, 2),
+        GizliKolon("OEM3", QStringLiteral("Oem3"), true, 2),
+        GizliKolon("OEM4", QStringLiteral("Oem4"), true, 2),
+        GizliKolon("STOK_STOKNO", {}, false, 1),
+        GizliKolon("URETICIKODU", QStringLiteral("Üretici Kod"), true, 2),
+        GizliKolon("BARKOD_BARKODNO", {}, false, 1),
+        GizliKolon("DIGERADI", QStringLiteral("Diğer Adı"), true, 3),
+        GizliKolon("DPKOD", {}, false, 2),
+        GizliKolon("OEMNO", QStringLiteral("Oem No"), true, 2),
+        GizliKolon("ANAGRUP", QStringLiteral("Ana Grup"), true, 2),
+        GizliKolon("OZELKOD", QStringLiteral("Özel Kod"), true, 2),
+        GizliKolon("KALAN", {}, false, 1),
+        GizliKolon("PKOD", {}, false, 1),
+        GizliKolon("KDV", {}, true, 1),
+        GizliKolon("ALINANSIPARIS", {}, false, 1),
+        GizliKolon("VERILENSIPARIS", {}, false, 1),
     };
     if (fiyatla)
-        k << gizli("FIYAT", QStringLiteral("Liste Fiyatı2"), true, 2);
-    k << gizli("INDIRIM", QStringLiteral("İndirim Oran"), true, 2);
+        k << GizliKolon("FIYAT", QStringLiteral("Liste Fiyatı2"), true, 2);
+    k << GizliKolon("INDIRIM", QStringLiteral("İndirim Oran"), true, 2);
     return k;
 }
 
@@ -67,18 +42,18 @@ QList<GridColumn> gizliKolonlar(bool fiyatla)
 QList<GridColumn> YeniStokKolonlari()
 {
     return QList<GridColumn>{
-               gorunen("BARKOD", QStringLiteral("Barkod"), 2),
-               gorunen("ADI", QStringLiteral("Açıklama"), 3),
-               gorunen("FINISHKOD", QStringLiteral("Finish Kod"), 2),
-               gorunen("BIRIM", QStringLiteral("Birim"), 1),
-               gorunen("MARKA", QStringLiteral("Marka"), 2),
-               gorunen("MODEL", QStringLiteral("Model"), 2),
-               gorunen("K", QStringLiteral("Kampanyalı"), 1, orta, GridCellKind::Icon),
-               gorunen("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2, sag),
-               gorunen("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyatı"), 2, sag),
-               gorunen("INDIRIMYAZI", QStringLiteral("Indirim Oran"), 2, orta),
-               gorunen("NETFIYAT", QStringLiteral("Net Fiyatı"), 2, sag),
-               gorunen("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 2, sag),
+               GorunenKolon("BARKOD", QStringLiteral("Barkod"), 2),
+               GorunenKolon("ADI", QStringLiteral("Açıklama"), 3),
+               GorunenKolon("FINISHKOD", QStringLiteral("Finish Kod"), 2),
+               GorunenKolon("BIRIM", QStringLiteral("Birim"), 1),
+               GorunenKolon("MARKA", QStringLiteral("Marka"), 2),
+               GorunenKolon("MODEL", QStringLiteral("Model"), 2),
+               GorunenKolon("K", QStringLiteral("Kampanyalı"), 1, orta, GridCellKind::Icon),
+               GorunenKolon("LISTEFIYAT1", QStringLiteral("Liste Fiyatı"), 2, sag),
+               GorunenKolon("KAMPFIYAT", QStringLiteral("Kampanyalı Fiyatı"), 2, sag),
+               GorunenKolon("INDIRIMYAZI", QStringLiteral("Indirim Oran"), 2, orta),
+               GorunenKolon("NETFIYAT", QStringLiteral("Net Fiyatı"), 2, sag),
+               GorunenKolon("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 2, sag),
            } +
            gizliKolonlar(true);
 }
@@ -86,21 +61,21 @@ QList<GridColumn> YeniStokKolonlari()
 QList<GridColumn> KampanyaliStokKolonlari()
 {
     QList<GridColumn> k = {
-        gorunen("BARKOD", QStringLiteral("Barkod"), 2),
-        gorunen("ADI", QStringLiteral("Açıklama"), 3),
-        gorunen("RESIM", QStringLiteral("Resim"), 1, orta, GridCellKind::Icon),
-        gorunen("FINISHKOD", QStringLiteral("Finish Kod"), 2),
-        gorunen("BIRIM", QStringLiteral("Birim"), 1),
-        gorunen("MARKA", QStringLiteral("Marka"), 2),
-        gorunen("MODEL", QStringLiteral("Model"), 2),
-        gorunen("ESKIFIYAT", QStringLiteral("Liste Fiyatı"), 2, sag),
-        gorunen("FIYAT", QStringLiteral("Kampanyalı Fiyatı"), 2, sag),
-        gorunen("Y", QStringLiteral("Yeni"), 1, orta, GridCellKind::Icon),
-        gorunen("K", QStringLiteral("Kampanyalı"), 1, orta, GridCellKind::Icon),
-        gorunen("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2, orta),
-        gorunen("NETFIYAT", QStringLiteral("Net Fiyatı"), 2, sag),
-        gorunen("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 2, sag),
-        gorunen("DURUM", QStringLiteral("Durum"), 1, orta, GridCellKind::Custom),
+        GorunenKolon("BARKOD", QStringLiteral("Barkod"), 2),
+        GorunenKolon("ADI", QStringLiteral("Açıklama"), 3),
+        GorunenKolon("RESIM", QStringLiteral("Resim"), 1, orta, GridCellKind::Icon),
+        GorunenKolon("FINISHKOD", QStringLiteral("Finish Kod"), 2),
+        GorunenKolon("BIRIM", QStringLiteral("Birim"), 1),
+        GorunenKolon("MARKA", QStringLiteral("Marka"), 2),
+        GorunenKolon("MODEL", QStringLiteral("Model"), 2),
+        GorunenKolon("ESKIFIYAT", QStringLiteral("Liste Fiyatı"), 2, sag),
+        GorunenKolon("FIYAT", QStringLiteral("Kampanyalı Fiyatı"), 2, sag),
+        GorunenKolon("Y", QStringLiteral("Yeni"), 1, orta, GridCellKind::Icon),
+        GorunenKolon("K", QStringLiteral("Kampanyalı"), 1, orta, GridCellKind::Icon),
+        GorunenKolon("INDIRIMYAZI", QStringLiteral("İndirim Oran"), 2, orta),
+        GorunenKolon("NETFIYAT", QStringLiteral("Net Fiyatı"), 2, sag),
+        GorunenKolon("KDVDAHIL", QStringLiteral("KDV Dahil Fiyat"), 2, sag),
+        GorunenKolon("DURUM", QStringLiteral("Durum"), 1, orta, GridCellKind::Custom),
     };
     k += gizliKolonlar(false);
     for (GridColumn &c : k)

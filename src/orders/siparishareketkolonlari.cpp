@@ -7,12 +7,8 @@ enum Gorunum { Gorunen, Secilebilir, Ic };
 GridColumn kolon(const char *alan, const QString &baslik, Gorunum gorunum, int etiket = 1,
                  Qt::Alignment hiza = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    GridColumn c;
-    c.field = QString::fromLatin1(alan);
-    c.caption = baslik;
-    c.shown = gorunum == Gorunen;
-    c.selectable = gorunum != Ic;
-    c.weight = etiket;
+    GridColumn c = gorunum == Gorunen ? GorunenKolon(alan, baslik, etiket, hiza)
+                                      : GizliKolon(alan, baslik, gorunum == Secilebilir, etiket);
     c.alignment = hiza;
     return c;
 }

@@ -17,6 +17,31 @@
 
 #include <algorithm>
 
+GridColumn GorunenKolon(const char *field, const QString &caption, int weight,
+                        Qt::Alignment alignment, GridCellKind kind)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.shown = true;
+    c.selectable = true;
+    c.weight = weight;
+    c.alignment = alignment;
+    c.kind = kind;
+    return c;
+}
+
+GridColumn GizliKolon(const char *field, const QString &caption, bool selectable, int weight)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.shown = false;
+    c.selectable = selectable;
+    c.weight = weight;
+    return c;
+}
+
 namespace {
 
 // Typed letters pause this long before they start a new search text.
@@ -28,13 +53,13 @@ QString searchFold(const QString &text)
     return turkish.toUpper(text);
 }
 
-const QString gridStyleSheet = QStringLiteral(
-    "QTableView { gridline-color: white; background: white;"
-    "  alternate-background-color: rgb(239,239,239);"
-    "  selection-background-color: rgb(210,240,249); selection-color: black; }"
-    "QHeaderView::section { background-color: rgb(0,64,128); color: white;"
-    "  font-family: Arial; font-size: 13px; font-weight: bold;"
-    "  border: 0px; border-right: 1px solid white; padding: 2px 18px 2px 4px; }");
+const QString gridStyleSheet =
+    QStringLiteral("QTableView { gridline-color: white; background: white;"
+                   "  alternate-background-color: rgb(239,239,239);"
+                   "  selection-background-color: rgb(210,240,249); selection-color: black; }"
+                   "QHeaderView::section { background-color: rgb(0,64,128); color: white;"
+                   "  font-family: Arial; font-size: 13px; font-weight: bold;"
+                   "  border: 0px; border-right: 1px solid white; padding: 2px 18px 2px 4px; }");
 
 } // namespace
 
@@ -57,9 +82,9 @@ struct ListGrid::Private
     GridFooter *footer = nullptr;
 
     QList<GridColumn> columns;
-    QHash<QString, QMap<int, QIcon>> icons;    // by field, upper case
-    QHash<QString, CellPainter> painters;     // by field, upper case
-    QHash<QString, bool> shown;               // the user's choice, by field, upper case
+    QHash<QString, QMap<int, QIcon>> icons; // by field, upper case
+    QHash<QString, CellPainter> painters;   // by field, upper case
+    QHash<QString, bool> shown;             // the user's choice, by field, upper case
     QList<Summary> summaries;
     DataTable *table = nullptr;
     bool attached = false;
@@ -159,7 +184,10 @@ void ListGrid::setColumns(const QList<GridColumn> &columns)
     applyColumns();
 }
 
-const QList<GridColumn> &ListGrid::columns() const { return d->columns; }
+const QList<GridColumn> &ListGrid::columns() const
+{
+    return d->columns;
+}
 
 void ListGrid::setIcons(const QString &field, const QMap<int, QIcon> &icons)
 {
@@ -210,7 +238,10 @@ void ListGrid::setTable(DataTable *table)
     attach();
 }
 
-DataTable *ListGrid::table() const { return d->table; }
+DataTable *ListGrid::table() const
+{
+    return d->table;
+}
 
 void ListGrid::detach()
 {
@@ -229,14 +260,22 @@ void ListGrid::attach()
     if (d->table && sortSection >= 0 && sortSection < d->table->columnCount())
         d->view->sortByColumn(sortSection, sortOrder);
     switch (d->widthRule) {
-    case Private::WidthRule::Weights: applyWeightWidths(d->widthMargin); break;
-    case Private::WidthRule::BestFit: bestFit(); break;
-    case Private::WidthRule::None: break;
+    case Private::WidthRule::Weights:
+        applyWeightWidths(d->widthMargin);
+        break;
+    case Private::WidthRule::BestFit:
+        bestFit();
+        break;
+    case Private::WidthRule::None:
+        break;
     }
     refreshFooter();
 }
 
-bool ListGrid::isAttached() const { return d->attached; }
+bool ListGrid::isAttached() const
+{
+    return d->attached;
+}
 
 void ListGrid::beginUpdate()
 {
@@ -312,7 +351,10 @@ QMenu *ListGrid::showColumnChooser(const QPoint &globalPos)
     return menu;
 }
 
-int ListGrid::visibleRowCount() const { return d->attached ? d->proxy->rowCount() : 0; }
+int ListGrid::visibleRowCount() const
+{
+    return d->attached ? d->proxy->rowCount() : 0;
+}
 
 int ListGrid::tableRow(int visibleRow) const
 {
@@ -382,8 +424,9 @@ GridFilterPopup *ListGrid::showFilter(const QString &field)
     for (int r = 0; r < d->table->rowCount() && distinct.size() <= GridFilterPopup::maxValues; ++r)
         distinct.insert(d->table->displayText(r, c));
     QStringList values(distinct.begin(), distinct.end());
-    std::sort(values.begin(), values.end(),
-              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a, b) < 0;
+    });
     auto *popup = new GridFilterPopup(values, d->proxy->columnFilter(c), this);
     connect(popup, &GridFilterPopup::applied, this, [this, field](const QSet<QString> &texts) {
         setFilter(field, QStringList(texts.begin(), texts.end()));
@@ -497,7 +540,10 @@ void ListGrid::refreshFooter()
     d->footer->setTexts(texts);
 }
 
-void ListGrid::setFooterVisible(bool visible) { d->footer->setVisible(visible); }
+void ListGrid::setFooterVisible(bool visible)
+{
+    d->footer->setVisible(visible);
+}
 
 void ListGrid::bestFit()
 {
@@ -546,11 +592,23 @@ void ListGrid::setDataRowHeight(int pixels)
     d->view->verticalHeader()->setDefaultSectionSize(d->rowHeight);
 }
 
-int ListGrid::dataRowHeight() const { return d->rowHeight; }
+int ListGrid::dataRowHeight() const
+{
+    return d->rowHeight;
+}
 
-QTableView *ListGrid::view() const { return d->view; }
-DataTableModel *ListGrid::model() const { return d->model; }
-QSortFilterProxyModel *ListGrid::proxy() const { return d->proxy; }
+QTableView *ListGrid::view() const
+{
+    return d->view;
+}
+DataTableModel *ListGrid::model() const
+{
+    return d->model;
+}
+QSortFilterProxyModel *ListGrid::proxy() const
+{
+    return d->proxy;
+}
 
 void ListGrid::resizeEvent(QResizeEvent *event)
 {

@@ -35,15 +35,22 @@ enum class GridCellKind {
 
 struct GridColumn
 {
-    QString field;          // the DataTable field it shows
-    QString caption;        // header text; empty shows the field name
-    bool shown = true;      // visible by default
+    QString field;           // the DataTable field it shows
+    QString caption;         // header text; empty shows the field name
+    bool shown = true;       // visible by default
     bool selectable = false; // offered in the column chooser
-    int weight = 1;         // share in the weight and tag width rules
+    int weight = 1;          // share in the weight and tag width rules
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     GridCellKind kind = GridCellKind::Text;
-    bool wrap = false;      // wrap long text inside the cell
+    bool wrap = false; // wrap long text inside the cell
 };
+
+// The two kinds of column most tables declare: shown (and offered in the chooser), and
+// hidden (offered or not).
+GridColumn GorunenKolon(const char *field, const QString &caption, int weight,
+                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                        GridCellKind kind = GridCellKind::Text);
+GridColumn GizliKolon(const char *field, const QString &caption, bool selectable, int weight = 1);
 
 enum class GridSummary { Count, Sum };
 
@@ -66,12 +73,12 @@ public:
     // Data. The grid does not own the table.
     void setTable(DataTable *table); // attaches it
     DataTable *table() const;
-    void detach();                    // shows nothing until attach(); the table may be refilled
-    void attach();                    // shows the table again (one refresh)
+    void detach(); // shows nothing until attach(); the table may be refilled
+    void attach(); // shows the table again (one refresh)
     bool isAttached() const;
-    void beginUpdate();               // no repaint until endUpdate()
+    void beginUpdate(); // no repaint until endUpdate()
     void endUpdate();
-    void refresh();                   // after the table changed under an attached grid
+    void refresh(); // after the table changed under an attached grid
 
     // Visible columns (the user's choice included).
     bool isColumnShown(const QString &field) const;
@@ -83,7 +90,7 @@ public:
     int tableRow(int visibleRow) const;
     int currentRow() const;
     void setCurrentRow(int tableRow);
-    QString currentField() const;      // the field of the focused cell
+    QString currentField() const; // the field of the focused cell
     void sortBy(const QString &field, Qt::SortOrder order);
 
     // Header filter: rows whose field shows one of the chosen texts. Empty list: no filter.
@@ -100,7 +107,7 @@ public:
     void setFooterVisible(bool visible);
 
     // Widths. The last rule applied is applied again when data is attached.
-    void bestFit();                    // every visible column fitted to header and cells
+    void bestFit(); // every visible column fitted to header and cells
     // unit = trunc((grid width - margin) / sum of the visible columns' weights); each
     // visible column gets weight * unit. A zero sum cannot be divided: best fit instead.
     void applyWeightWidths(int margin = 30);
