@@ -22,17 +22,24 @@ bool fiyatDegistirir(int musteriTipi)
     return musteriTipi == 1 || musteriTipi == 2;
 }
 
-} // namespace
-
-TStokDolgusu StokSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
+// What every row says of its stock: codes, name, brand, model and VAT rate.
+TStokDolgusu kimlik(const DataTable &s, int r, QStringView adAlani)
 {
     TStokDolgusu d;
     d.barkod = metin(s, r, u"BARKOD");
-    d.adi = metin(s, r, u"ADI");
+    d.adi = metin(s, r, adAlani);
     d.finishkod = metin(s, r, u"FINISHKOD");
     d.marka = metin(s, r, u"MARKA");
     d.model = metin(s, r, u"MODEL");
     d.kdvoran = sayi(s, r, u"KDV");
+    return d;
+}
+
+} // namespace
+
+TStokDolgusu StokSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
+{
+    TStokDolgusu d = kimlik(s, r, u"ADI");
     d.birimfiyat = sayi(s, r, u"FIYAT");
     d.kdvdahiltutar = sayi(s, r, u"KDVDAHIL");
     d.kdvlifiyat = d.kdvdahiltutar;
@@ -60,13 +67,7 @@ namespace {
 // What the three stock lists share: labels, VAT, prices and the captions of a campaign row.
 TStokDolgusu listeSatiri(const DataTable &s, int r)
 {
-    TStokDolgusu d;
-    d.barkod = metin(s, r, u"BARKOD");
-    d.adi = metin(s, r, u"ADI");
-    d.finishkod = metin(s, r, u"FINISHKOD");
-    d.marka = metin(s, r, u"MARKA");
-    d.model = metin(s, r, u"MODEL");
-    d.kdvoran = sayi(s, r, u"KDV");
+    TStokDolgusu d = kimlik(s, r, u"ADI");
     d.birimfiyat = sayi(s, r, u"FIYAT");
     d.kdvdahiltutar = sayi(s, r, u"KDVDAHIL");
     d.kdvlifiyat = d.kdvdahiltutar;
@@ -97,13 +98,7 @@ TStokDolgusu KampanyaSatirindanDolgu(const DataTable &s, int r)
 
 TStokDolgusu SepetSatirindanDolgu(const DataTable &s, int r, int musteriTipi)
 {
-    TStokDolgusu d;
-    d.barkod = metin(s, r, u"BARKOD");
-    d.adi = metin(s, r, u"STOKADI");
-    d.finishkod = metin(s, r, u"FINISHKOD");
-    d.marka = metin(s, r, u"MARKA");
-    d.model = metin(s, r, u"MODEL");
-    d.kdvoran = sayi(s, r, u"KDV");
+    TStokDolgusu d = kimlik(s, r, u"STOKADI");
     d.birimfiyat = sayi(s, r, u"BIRIMFIYAT");
     d.kdvdahiltutar = Yuvarla(sayi(s, r, u"NETBIRIMFIYAT") * (d.kdvoran / 100 + 1));
     d.kdvlifiyat = d.kdvdahiltutar;
