@@ -105,55 +105,97 @@ QString filler(const QString &alphabet, qsizetype length, int seed)
     return s;
 }
 
-// The shared strings of a workbook file, read straight from the bytes following the
-// compound file and BIFF8 layout. libfreexl 1.0.6 fills a string that runs over more than
-// one CONTINUE record with bytes it never read, so the longest texts are checked with this.
-QStringList sharedStrings(const QByteArray &file)
+// A small independent reader of the written bytes, following the compound file and BIFF8
+// layout, for what libfreexl does not show: cell formats and fonts, and texts that run over
+// more than one CONTINUE record (libfreexl 1.0.6 fills those with bytes it never read).
+struct Record
+{
+    quint16 type;
+    QByteArray body;
+};
+
+// The records of the Workbook stream; empty when they do not fill the stream exactly.
+QList<Record> biffRecords(const QByteArray &file)
 {
     auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
     auto sector = [](quint32 n) { return qsizetype(n + 1) * 512; };
+    constexpr quint32 endOfChain = 0xFFFFFFFE;
 
     QList<quint32> fat;
     for (quint32 i = 0; i < qMin<quint32>(u32(44), 109); ++i)
         for (int e = 0; e < 128; ++e)
             fat.append(u32(sector(u32(76 + 4 * i)) + 4 * e));
-    quint32 start = 0, size = 0;
-    for (int e = 0; e < 4; ++e) {
-        const qsizetype at = sector(u32(48)) + 128 * e;
-        if (QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + at), 8) ==
+    auto chain = [&](quint32 start) {
+        QByteArray data;
+        for (quint32 s = start; s != endOfChain && data.size() < file.size(); s = fat.value(s))
+            data.append(file.mid(sector(s), 512));
+        return data;
+    };
+
+    const QByteArray dir = chain(u32(48));
+    quint32 start = endOfChain, size = 0;
+    for (qsizetype at = 0; at + 128 <= dir.size(); at += 128) {
+        if (QString::fromUtf16(reinterpret_cast<const char16_t *>(dir.constData() + at), 8) ==
             QStringLiteral("Workbook")) {
-            start = u32(at + 116);
-            size = u32(at + 120);
+            start = qFromLittleEndian<quint32>(dir.constData() + at + 116);
+            size = qFromLittleEndian<quint32>(dir.constData() + at + 120);
         }
     }
-    if (size < 4096)
-        return {QStringLiteral("no Workbook stream in regular sectors")};
     QByteArray stream;
-    for (quint32 s = start; s != 0xFFFFFFFE && stream.size() < size; s = fat.value(s))
-        stream.append(file.mid(sector(s), 512));
+    if (size >= 4096) {
+        stream = chain(start);
+    } else {
+        // Small streams are kept in 64-byte pieces of the mini stream, linked by the mini FAT.
+        const QByteArray mini = chain(qFromLittleEndian<quint32>(dir.constData() + 116));
+        const QByteArray miniFat = chain(u32(60));
+        for (quint32 s = start; s < miniFat.size() / 4 && stream.size() < size;
+             s = qFromLittleEndian<quint32>(miniFat.constData() + 4 * s))
+            stream.append(mini.mid(qsizetype(s) * 64, 64));
+    }
+    if (stream.size() < size)
+        return {};
     stream.truncate(size);
 
-    QList<QByteArray> parts; // the SST record's body and those of its CONTINUE records
-    for (qsizetype p = 0; p + 4 <= stream.size();) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + p);
+    QList<Record> records;
+    qsizetype p = 0;
+    while (p + 4 <= stream.size()) {
         const quint16 length = qFromLittleEndian<quint16>(stream.constData() + p + 2);
-        if (type == 0x00FC || (type == 0x003C && !parts.isEmpty()))
-            parts.append(stream.mid(p + 4, length));
+        records.append(
+            {qFromLittleEndian<quint16>(stream.constData() + p), stream.mid(p + 4, length)});
+        p += 4 + length;
+    }
+    return p == stream.size() ? records : QList<Record>();
+}
+
+quint16 u16At(const QByteArray &body, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(body.constData() + at);
+}
+
+QStringList sharedStrings(const QByteArray &file)
+{
+    QList<QByteArray> parts; // the SST record's body and those of its CONTINUE records
+    for (const Record &r : biffRecords(file)) {
+        if (r.type == 0x00FC || (r.type == 0x003C && !parts.isEmpty()))
+            parts.append(r.body);
         else if (!parts.isEmpty())
             break;
-        p += 4 + length;
     }
     if (parts.isEmpty())
         return {QStringLiteral("no SST record")};
 
     QStringList strings;
     qsizetype part = 0, pos = 8;
-    auto byte = [&] { return quint8(parts.at(part).at(pos++)); };
+    auto byte = [&] { return quint16(quint8(parts.at(part).at(pos++))); };
+    auto word = [&] {
+        const quint16 low = byte();
+        return quint16(low | byte() << 8);
+    };
     const quint32 unique = qFromLittleEndian<quint32>(parts.at(0).constData() + 4);
     for (quint32 n = 0; n < unique; ++n) {
         if (pos == parts.at(part).size())
             part++, pos = 0;
-        const quint16 length = quint16(byte() | byte() << 8);
+        const quint16 length = word();
         bool wide = byte() & 1;
         QString text;
         while (text.size() < length) {
@@ -161,7 +203,7 @@ QStringList sharedStrings(const QByteArray &file)
                 part++, pos = 0;
                 wide = byte() & 1;
             }
-            text.append(wide ? QChar(byte() | byte() << 8) : QChar(byte()));
+            text.append(QChar(wide ? word() : byte()));
         }
         strings.append(text);
     }
@@ -289,6 +331,61 @@ private slots:
             xls::workbookBytes({QString(), captions, {{text, QStringLiteral("son")}}});
         const QStringList expected = captions + QStringList{stored, QStringLiteral("son")};
         QCOMPARE(sharedStrings(bytes), expected);
+    }
+
+    // What a cell looks like: the heading bold, dates with the Turkish day-month-year order.
+    void cellFormats_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("numberFormat");
+
+        QTest::newRow("heading text") << 0 << 0 << 700 << QString();
+        QTest::newRow("heading over numbers") << 0 << 3 << 700 << QString();
+        QTest::newRow("date") << 1 << 0 << 400 << QStringLiteral("dd.mm.yyyy");
+        QTest::newRow("date and time") << 1 << 1 << 400 << QStringLiteral("dd.mm.yyyy hh:mm");
+        QTest::newRow("text") << 1 << 2 << 400 << QString();
+        QTest::newRow("number") << 1 << 3 << 400 << QString();
+        QTest::newRow("boolean") << 1 << 4 << 400 << QString();
+    }
+
+    void cellFormats()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, weight);
+        QFETCH(QString, numberFormat);
+
+        xls::Sheet sheet{QStringLiteral("Biçim"),
+                         {QStringLiteral("Tarih"), QStringLiteral("Zaman"), QStringLiteral("Ad"),
+                          QStringLiteral("Tutar"), QStringLiteral("Var")},
+                         {{QDate(2024, 5, 1), QDateTime(QDate(2024, 5, 1), QTime(9, 30)),
+                           QStringLiteral("ad"), 12.5, true}}};
+        for (int r = 0; r < 300; ++r) // keeps the stream out of the mini stream
+            sheet.rows.append({QVariant(), QVariant(), QVariant(), r});
+
+        QList<QByteArray> fonts, cellFormats;
+        QHash<quint16, QString> numberFormats;
+        int format = -1;
+        for (const Record &r : biffRecords(xls::workbookBytes(sheet))) {
+            if (r.type == 0x0031)
+                fonts.append(r.body);
+            else if (r.type == 0x00E0)
+                cellFormats.append(r.body);
+            else if (r.type == 0x041E)
+                numberFormats.insert(u16At(r.body, 0), QString::fromLatin1(r.body.mid(5)));
+            else if ((r.type == 0x00FD || r.type == 0x0203 || r.type == 0x0205) &&
+                     u16At(r.body, 0) == row && u16At(r.body, 2) == column)
+                format = u16At(r.body, 4);
+        }
+        QVERIFY(format >= 0 && format < cellFormats.size());
+        const quint16 font = u16At(cellFormats.at(format), 0);
+        const int fontRecord = font < 4 ? font : font - 1; // there is no font 4
+        QVERIFY(font != 4 && fontRecord < fonts.size());
+        QCOMPARE(int(u16At(fonts.at(fontRecord), 6)), weight);
+        const quint16 number = u16At(cellFormats.at(format), 2);
+        QCOMPARE(number == 0 ? QString() : numberFormats.value(number), numberFormat);
     }
 
     // A value between two neighbours reads back as what was written, and the neighbours too.
@@ -426,6 +523,10 @@ private slots:
             const QByteArray bytes = xls::workbookBytes(sheet);
             QVERIFY(bytes.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
             QCOMPARE(bytes.size() % 512, 0);
+            const QList<Record> records = biffRecords(bytes);
+            QVERIFY(records.size() > 2);
+            QCOMPARE(records.first().type, quint16(0x0809)); // BOF
+            QCOMPARE(records.last().type, quint16(0x000A));  // EOF
 
             const QString path = freshPath();
             QFile file(path);
