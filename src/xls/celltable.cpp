@@ -1,6 +1,7 @@
 #include "celltable.h"
 
 #include <QDateTime>
+#include <QFloat16>
 #include <QHash>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ public:
     {
         if (!value.isValid() || value.isNull())
             return;
+        if (value.metaType() == QMetaType::fromType<qfloat16>()) { // toDouble() gives 0 here
+            addNumber(row, column, double(value.value<qfloat16>()), GeneralFormat);
+            return;
+        }
         switch (value.typeId()) {
         case QMetaType::Bool:
             push(row, column, Cell::Boolean, GeneralFormat, value.toBool() ? 1 : 0);

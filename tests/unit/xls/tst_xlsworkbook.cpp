@@ -112,6 +112,7 @@ struct Record
 {
     quint16 type;
     QByteArray body;
+    qsizetype pos; // of the record header in the stream
 };
 
 // The records of the Workbook stream; empty when they do not fill the stream exactly.
@@ -161,7 +162,7 @@ QList<Record> biffRecords(const QByteArray &file)
     while (p + 4 <= stream.size()) {
         const quint16 length = qFromLittleEndian<quint16>(stream.constData() + p + 2);
         records.append(
-            {qFromLittleEndian<quint16>(stream.constData() + p), stream.mid(p + 4, length)});
+            {qFromLittleEndian<quint16>(stream.constData() + p), stream.mid(p + 4, length), p});
         p += 4 + length;
     }
     return p == stream.size() ? records : QList<Record>();
@@ -261,6 +262,8 @@ private slots:
                                << QVariant(-12.0);
         QTest::newRow("double") << QVariant(1234.5678) << Kind::Number << QVariant(1234.5678);
         QTest::newRow("small double") << QVariant(-0.000125) << Kind::Number << QVariant(-0.000125);
+        QTest::newRow("float16") << QVariant::fromValue(qfloat16(1.5)) << Kind::Number
+                                 << QVariant(1.5);
         QTest::newRow("float") << QVariant(0.25f) << Kind::Number << QVariant(0.25);
         QTest::newRow("bool true") << QVariant(true) << Kind::Number << QVariant(1.0);
         QTest::newRow("bool false") << QVariant(false) << Kind::Number << QVariant(0.0);
@@ -331,6 +334,55 @@ private slots:
             xls::workbookBytes({QString(), captions, {{text, QStringLiteral("son")}}});
         const QStringList expected = captions + QStringList{stored, QStringLiteral("son")};
         QCOMPARE(sharedStrings(bytes), expected);
+    }
+
+    // EXTSST, the index Excel uses to find strings in a long table: every bucket points at
+    // the header of its first string, given as a stream position and as the offset in the
+    // SST or CONTINUE record holding it.
+    void sharedStringIndex_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one string") << 1;
+        QTest::newRow("one bucket") << 8;
+        QTest::newRow("128 buckets of 8") << 1024;
+        QTest::newRow("bigger buckets") << 5000;
+    }
+
+    void sharedStringIndex()
+    {
+        QFETCH(int, count);
+
+        xls::Sheet sheet{QStringLiteral("Dizin"), {}, {}};
+        for (int r = 0; r < count; ++r)
+            sheet.rows.append({QStringLiteral("%1 ").arg(r) + filler(turkish, r % 50, r)});
+        for (int r = 0; sheet.rows.size() < 300; ++r) // keeps the stream out of the mini stream
+            sheet.rows.append(QVariantList{r});
+        const QByteArray bytes = xls::workbookBytes(sheet);
+        const QList<Record> records = biffRecords(bytes);
+        const QStringList strings = sharedStrings(bytes);
+        QCOMPARE(strings.size(), count);
+
+        QByteArray index;
+        for (const Record &r : records)
+            if (r.type == 0x00FF)
+                index = r.body;
+        const int perBucket = u16At(index, 0);
+        QVERIFY(perBucket >= 8);
+        const int buckets = int((index.size() - 2) / 8);
+        QCOMPARE(buckets, (count + perBucket - 1) / perBucket);
+        QVERIFY(buckets <= 128);
+        for (int b = 0; b < buckets; ++b) {
+            const quint32 streamPos = qFromLittleEndian<quint32>(index.constData() + 2 + 8 * b);
+            const quint16 offset = u16At(index, 2 + 8 * b + 4);
+            const auto holder =
+                std::find_if(records.cbegin(), records.cend(), [&](const Record &r) {
+                    return r.pos + 4 <= streamPos && streamPos < r.pos + 4 + r.body.size();
+                });
+            QVERIFY(holder != records.cend());
+            QVERIFY(holder->type == 0x00FC || holder->type == 0x003C);
+            QCOMPARE(qsizetype(offset), streamPos - holder->pos);
+            QCOMPARE(int(u16At(holder->body, offset - 4)), strings.at(b * perBucket).size());
+        }
     }
 
     // What a cell looks like: the heading bold, dates with the Turkish day-month-year order.
