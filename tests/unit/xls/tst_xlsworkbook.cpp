@@ -302,6 +302,11 @@ private slots:
             << QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
         QTest::newRow("not a number") << QVariant(std::nan("")) << Kind::Empty << QVariant();
         QTest::newRow("null") << QVariant() << Kind::Empty << QVariant();
+        // A database NULL comes as a typed variant without a value.
+        QTest::newRow("typed null number")
+            << QVariant(QMetaType::fromType<int>()) << Kind::Empty << QVariant();
+        QTest::newRow("typed null date")
+            << QVariant(QMetaType::fromType<QDate>()) << Kind::Empty << QVariant();
         QTest::newRow("empty text") << QVariant(QString()) << Kind::Empty << QVariant();
         QTest::newRow("invalid date") << QVariant(QDate()) << Kind::Empty << QVariant();
         QTest::newRow("invalid date time") << QVariant(QDateTime()) << Kind::Empty << QVariant();
