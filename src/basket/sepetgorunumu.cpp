@@ -12,6 +12,7 @@
 #include "sepetkolonlari.h"
 #include "sepettoplami.h"
 #include "sepettoplampaneli.h"
+#include "siparispaneli.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
@@ -61,16 +62,10 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
     connect(Button4, &QPushButton::clicked, this, [this] { Komut([this] { Button4Click(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { Komut([this] { Button5Click(); }); });
 
-    auto *siparisSeridi = new QWidget(this);
-    auto *siparisYatay = new QHBoxLayout(siparisSeridi);
-    siparisYatay->setContentsMargins(4, 0, 4, 4);
-    siparisPaneli = new QWidget(siparisSeridi);
-    siparisPaneli->setObjectName(QStringLiteral("siparisPaneli"));
-    new QHBoxLayout(siparisPaneli);
-    toplamlar = new SepetToplamPaneli(siparisSeridi);
-    siparisYatay->addWidget(siparisPaneli, 1);
-    siparisYatay->addWidget(toplamlar);
-    dikey->addWidget(siparisSeridi);
+    siparisPaneli = new SiparisPaneli(*this, bagc, sbilgi, this);
+    toplamlar = new SepetToplamPaneli(siparisPaneli);
+    siparisPaneli->mesajaEkle(toplamlar);
+    dikey->addWidget(siparisPaneli);
 }
 
 SepetGorunumu::~SepetGorunumu()
@@ -84,6 +79,12 @@ void SepetGorunumu::setBaslikYazici(std::function<void(const QString &)> yazici)
     m_baslikYazici = std::move(yazici);
 }
 
+void SepetGorunumu::setRetryPause(int ms)
+{
+    m_retryPauseMs = ms;
+    siparisPaneli->setRetryPause(ms);
+}
+
 void SepetGorunumu::setAramaKutusu(QLineEdit *kutu)
 {
     m_aramaKutusu = kutu;
@@ -95,6 +96,7 @@ void SepetGorunumu::ssepetShow()
     CariBakiyeUyariBak(m_bagc, m_sbilgi, lbluyarbakiye,
                        m_retryPauseMs < 0 ? baglantiBeklemeMs : m_retryPauseMs);
     SepetYukle();
+    siparisPaneli->TeslimKargoYukle();
 }
 
 std::unique_ptr<TSQLConnection> SepetGorunumu::baglantiAc()

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SepetToplamPaneli;
+class SiparisPaneli;
 class TSQLConnection;
 class TSonucBilgisi;
 
@@ -58,15 +59,15 @@ public:
 
     // For tests: the pause between connection attempts, and the screen width of the
     // column rule (0: the real screen's).
-    void setRetryPause(int ms) { m_retryPauseMs = ms; }
+    void setRetryPause(int ms);
     void setEkranGenisligi(int px) { m_ekranGenisligi = px; }
 
     ListGrid *cxGrid2;
     QPushButton *Button4;
     QPushButton *Button5;
     QLabel *lbluyarbakiye;
-    // The order panel's left side: delivery and cargo choice, message and sending go here.
-    QWidget *siparisPaneli;
+    // Delivery and cargo choice, the message, the totals beside it, sending and export.
+    SiparisPaneli *siparisPaneli;
     SepetToplamPaneli *toplamlar;
 
 signals:

@@ -1,7 +1,9 @@
 #include "ttumsiparisler.h"
 
+#include "async.h"
 #include "datasethelpers.h"
 #include "durumhucresi.h"
+#include "excelkaydet.h"
 #include "listgrid.h"
 #include "records.h"
 #include "siparishareketkolonlari.h"
@@ -27,10 +29,9 @@ Ttumsiparisler::Ttumsiparisler(TSonucBilgisi &sbilgi, int stokno,
     m_grid->setFooterSummary(QStringLiteral("KALAN"), GridSummary::Sum);
     m_grid->setTable(&m_hareketler);
 
-    // Saving the grid as a spreadsheet is not part of this client yet: the button stays
-    // in its place, switched off.
     m_excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    m_excel->setEnabled(false);
+    connect(m_excel, &QPushButton::clicked, this,
+            [this] { Komut([this] { ExcelKaydet(this, *m_grid); }); });
     auto *kapat = new QPushButton(QStringLiteral("Kapat"), this);
     for (QPushButton *b : {m_excel, kapat})
         b->setAutoDefault(false);

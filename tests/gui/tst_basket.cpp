@@ -407,17 +407,19 @@ private slots:
         p.form.bagc().SetParam(QStringLiteral("Port"), QString::number(olu()));
         ekle(stoklar[2], {3, 20, 30, 0, 0});
         p.sepeteGit();
-        QCOMPARE(platform.messages.size(), 1);
+        // The lines, then the delivery and cargo lists: each finds the server unreachable.
+        QCOMPARE(platform.messages.size(), 2);
         QCOMPARE(platform.messages[0].text,
                  QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
         QCOMPARE(platform.messages[0].title, QStringLiteral("Hata"));
+        QCOMPARE(platform.messages[1].text, platform.messages[0].text);
         QCOMPARE(p.baslik(), QStringLiteral("2=Sepet"));
         QCOMPARE(p.sepet->sepet().rowCount(), 2);
 
         // Every line ticked here, the error once per line, the totals of what is ticked.
         QTest::mouseClick(p.sepet->Button4, Qt::LeftButton);
-        QCOMPARE(platform.messages.size(), 3);
-        QCOMPARE(platform.messages[2].text, platform.messages[0].text);
+        QCOMPARE(platform.messages.size(), 4);
+        QCOMPARE(platform.messages[3].text, platform.messages[0].text);
         QCOMPARE(p.secimler(), (QList<int>{1, 1}));
         QCOMPARE(p.toplamlar()[0], QStringLiteral("50,00"));
         QVERIFY(p.sepet->cxGrid2->isEnabled());

@@ -3,14 +3,11 @@
 // changing a line through the stock dialog's hook; "Hayır" changes nothing.
 
 #include "appserverprocess.h"
+#include "bayisepeti.h"
 #include "datatable.h"
 #include "listgrid.h"
-#include "records.h"
 #include "scriptedplatform.h"
-#include "sepetgorunumu.h"
-#include "sepetsatirislemleri.h"
 #include "tservermethods1client.h"
-#include "tsqlconnection.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -20,24 +17,7 @@
 
 namespace {
 
-constexpr int bayiSirano = 1; // the demo login BAYI and its account
-constexpr int bayiCarino = 1001;
-
-TSonucBilgisi oturum()
-{
-    TSonucBilgisi s;
-    s.SetSirano(bayiSirano);
-    s.SetADI(QStringLiteral("BAYI"));
-    s.SetCARINO(bayiCarino);
-    return s;
-}
-
-std::unique_ptr<TSonucBilgisi> kopya()
-{
-    auto k = std::make_unique<TSonucBilgisi>();
-    k->Kopyala(oturum());
-    return k;
-}
+using namespace bayi;
 
 // Focuses the cell of table row satir under the column captioned baslik.
 void odakla(ListGrid &grid, int satir, const QString &baslik)
@@ -70,27 +50,8 @@ class tst_BasketEdit : public QObject
         auto c = server.connection();
         c->Open();
         TServerMethods1Client client(c.get(), false);
-        return client.SepetVer2(bayiCarino);
+        return client.SepetVer2(carino);
     }
-
-    struct Sekme
-    {
-        TSQLConnection bagc;
-        TSonucBilgisi sbilgi = oturum();
-        SepetGorunumu gorunum{bagc, sbilgi};
-        SepetSatirIslemleri islemler{gorunum, bagc, sbilgi};
-
-        explicit Sekme(quint16 port)
-        {
-            bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-            bagc.SetParam(QStringLiteral("Port"), QString::number(port));
-            gorunum.setRetryPause(1);
-            islemler.setRetryPause(1);
-            gorunum.resize(1300, 700);
-            gorunum.show();
-            gorunum.SepetYukle();
-        }
-    };
 
 private slots:
     void initTestCase()
@@ -99,7 +60,7 @@ private slots:
         auto c = server.connection();
         c->Open();
         TServerMethods1Client client(c.get(), false);
-        const DataTable yeniler = client.YenilerVer2(bayiCarino);
+        const DataTable yeniler = client.YenilerVer2(carino);
         for (int r = 0; r < yeniler.rowCount() && stoklar.size() < 2; ++r)
             stoklar << int(yeniler.toInt(r, yeniler.indexOf(u"STOK_STOKNO")));
         QCOMPARE(stoklar.size(), 2);
@@ -112,8 +73,8 @@ private slots:
         TServerMethods1Client client(c.get(), false);
         client.SepetHepsiniSil(kopya());
         for (int stokno : std::as_const(stoklar))
-            QCOMPARE(client.SepetEkle2(kopya(), bayiCarino, stokno, QString(), QString(), 2, 20,
-                                       100, 10, bayiSirano, 0, 0, 0, 0),
+            QCOMPARE(client.SepetEkle2(kopya(), carino, stokno, QString(), QString(), 2, 20, 100,
+                                       10, sirano, 0, 0, 0, 0),
                      1);
     }
 
@@ -207,10 +168,10 @@ private slots:
         TServerMethods1Client client(c.get(), false);
         int borclu = 0;
         QString uyari;
-        for (int carino = 1001; carino <= 1120 && borclu == 0; ++carino) {
-            uyari = client.CariVadeGunGecmismiBul(carino);
+        for (int no = 1001; no <= 1120 && borclu == 0; ++no) {
+            uyari = client.CariVadeGunGecmismiBul(no);
             if (!uyari.isEmpty())
-                borclu = carino;
+                borclu = no;
         }
         QVERIFY2(borclu != 0, "the demo data has an account with overdue debts");
 
@@ -220,9 +181,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sekme.gorunum.lbluyarbakiye->text(), uyari, 10000);
 
         int temiz = 0;
-        for (int carino = 1001; carino <= 1120 && temiz == 0; ++carino)
-            if (client.CariVadeGunGecmismiBul(carino).isEmpty())
-                temiz = carino;
+        for (int no = 1001; no <= 1120 && temiz == 0; ++no)
+            if (client.CariVadeGunGecmismiBul(no).isEmpty())
+                temiz = no;
         QVERIFY(temiz != 0);
         sekme.sbilgi.SetCARINO(temiz);
         sekme.gorunum.ssepetShow();

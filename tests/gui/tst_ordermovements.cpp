@@ -1,6 +1,6 @@
 // The order movements window against a real server: every line of the account or those of
-// one stock, the columns of each user type, the footer, and a failure that keeps the
-// window from opening.
+// one stock, the columns of each user type, the footer, saving as a workbook, and a failure
+// that keeps the window from opening.
 
 #include "appserverprocess.h"
 #include "async.h"
@@ -13,8 +13,10 @@
 #include "ttumsiparisler.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -53,7 +55,18 @@ private slots:
         QCOMPARE(every.hareketler().rowCount(), all.rowCount());
         QCOMPARE(every.grid()->footerText(QStringLiteral("VERILISTARIHI")),
                  QString::number(all.rowCount()));
-        QVERIFY(!every.excelKaydet()->isEnabled());
+
+        // "Excel Kaydet" saves the grid as a workbook.
+        {
+            ScriptedPlatform platform;
+            QTemporaryDir dir;
+            platform.saveFileAnswers << dir.filePath(QStringLiteral("hareketler"));
+            QTest::mouseClick(every.excelKaydet(), Qt::LeftButton);
+            QVERIFY(platform.messages.isEmpty());
+            QFile xls(dir.filePath(QStringLiteral("hareketler.xls")));
+            QVERIFY(xls.open(QIODevice::ReadOnly));
+            QCOMPARE(xls.read(8).toHex(), QByteArray("d0cf11e0a1b11ae1"));
+        }
 
         // One stock: only its lines, as many as the server has.
         const int stock = int(all.toInt(0, all.indexOf(u"STOKNO")));
