@@ -25,9 +25,18 @@ protected:
             return false;
         if (auto *login = qobject_cast<Tgirisform *>(watched)) {
             report("login");
+            // A picture of the login dialog, then on as asked.
+            if (const QString shot = qEnvironmentVariable("TRELVAN_PROBE_LOGIN_SHOT");
+                !shot.isEmpty()) {
+                QTimer::singleShot(0, login, [login, shot] { login->grab().save(shot); });
+            }
             const QByteArray credentials = qgetenv("TRELVAN_PROBE_LOGIN");
-            if (credentials.isEmpty())
-                _exit(0);
+            if (credentials.isEmpty()) {
+                if (qEnvironmentVariableIsEmpty("TRELVAN_PROBE_LOGIN_SHOT"))
+                    _exit(0);
+                QTimer::singleShot(0, login, [] { _exit(0); });
+                return false;
+            }
             const qsizetype colon = credentials.indexOf(':');
             login->adi->setText(QString::fromUtf8(credentials.left(colon)));
             login->sifre->setText(QString::fromUtf8(credentials.mid(colon + 1)));

@@ -54,7 +54,10 @@ int main(int argc, char *argv[])
     form.cariSecimi = [&form](QWidget *parent) {
         return CariSecimiAc(parent, form.bagc(), form.sbilgi());
     };
-    // The views go in before the login, which applies the user type to them.
+    // The login first, so that its dialog does not wait for the views; they take the user
+    // type when GirisiTamamla applies it.
+    if (!form.Giris())
+        return 0;
     const SepetErisimi sepet = SepetBagla(form);
     StokListesi *stokListesi = KatalogBagla(form, sepet.SepetYukle);
     stokListesi->setSiparisHareketleri([&form](int stokno) {
@@ -62,8 +65,7 @@ int main(int argc, char *argv[])
     });
     const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
     StokDiyaloglariniBagla(form, listeler, sepet);
-    if (!form.FormCreate())
-        return 0;
+    form.GirisiTamamla();
     form.showMaximized();
     return app.exec();
 }

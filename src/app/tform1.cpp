@@ -73,9 +73,8 @@ TForm1::TForm1(const Yapilandirma &config, QWidget *parent)
         auto *page = new QWidget;
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        sPageControl1->addTab(
-            page, QIcon(QStringLiteral(":/app/sekme-%1.svg").arg(QLatin1String(tanim.icon))),
-            QString::fromUtf16(tanim.caption));
+        // The icons come with the first showing (resimleriYukle).
+        sPageControl1->addTab(page, QIcon(), QString::fromUtf16(tanim.caption));
         m_sekmeKancalari.append(std::function<void()>());
     }
     connect(sPageControl1, &SekmeKontrol::currentChanged, this, &TForm1::sekmeGosterildi);
@@ -275,6 +274,14 @@ void TForm1::sekmeGosterildi(int index)
 
 bool TForm1::FormCreate()
 {
+    if (!Giris())
+        return false;
+    GirisiTamamla();
+    return true;
+}
+
+bool TForm1::Giris()
+{
     _acilisadet = 0;
     setWindowTitle(baslik);
     SetMesajFontBoyutu(15);
@@ -301,11 +308,14 @@ bool TForm1::FormCreate()
         dialog = &login;
         result = login.exec();
     }
-    if (!GirisSonucu(result))
-        return false;
+    return GirisSonucu(result);
+}
+
+void TForm1::GirisiTamamla()
+{
+    KullaniciTipiUygula(m_sbilgi.MusteriTipi());
     baslangicYenilemesi();
     kanaliKaydet(); // without waiting for the refresh
-    return true;
 }
 
 bool TForm1::GirisSonucu(int result)
@@ -315,7 +325,6 @@ bool TForm1::GirisSonucu(int result)
         Platform::instance().exitProcess(0);
         return false;
     }
-    KullaniciTipiUygula(m_sbilgi.MusteriTipi());
     return true;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 // The main window: the frame every view lives in, and the composition root of the client.
-// It owns the shared connection and the session record, runs the login while it is being
-// created, and puts the feature views into its tabs. The views own their data and
-// operations; the window only shows them and runs a tab's load hook whenever that tab
-// becomes the active page.
+// It owns the shared connection and the session record, runs the login at start-up and puts
+// the feature views into its tabs. The views own their data and operations; the window only
+// shows them and runs a tab's load hook whenever that tab becomes the active page.
 
 #include "records.h"
 #include "yapilandirma.h"
@@ -35,13 +34,16 @@ public:
     explicit TForm1(const Yapilandirma &config, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Start-up: title, machine fields, connection parameters, the login, then the start-up
-    // refresh. Returns false when the process was told to end (only a scripted platform
-    // returns at all then).
+    // Start-up: Giris, then GirisiTamamla. Returns false when the process was told to end
+    // (only a scripted platform returns at all then).
     bool FormCreate();
-
+    // Title, machine fields, connection parameters and the login; false as above. The window
+    // needs none of its views for it, so they may be put in afterwards.
+    bool Giris();
+    // Once the views are in: the user type, the start-up refresh, the notification channel.
+    void GirisiTamamla();
     // After the login dialog closed with result: ends the process unless it was accepted
-    // and the session has a public address; adapts the window to the user type.
+    // and the session has a public address.
     bool GirisSonucu(int result);
     // Shows and hides what a user type may see.
     void KullaniciTipiUygula(int musteriTipi);

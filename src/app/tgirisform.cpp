@@ -5,6 +5,7 @@
 #include "baglantiac.h"
 #include "buyukharf.h"
 #include "errors.h"
+#include "girisarkaplani.h"
 #include "makinebilgisi.h"
 #include "mesajgoster.h"
 #include "platform.h"
@@ -85,8 +86,8 @@ Tgirisform::Tgirisform(TSQLConnection &bagim_, TSonucBilgisi &Bilgim_, const Yap
     f.setBold(true);
     setFont(f);
 
-    auto *Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/app/giris-arka.png")));
+    auto *Image1 = new GirisArkaPlani(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
 
     auto *Label1 = kirmiziEtiket(QStringLiteral(" Kullanıcı Adı:"), this);
