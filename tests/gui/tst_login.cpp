@@ -583,7 +583,8 @@ private slots:
         QVERIFY(notified.wait(10000));
         QCOMPARE(form.kullanicilbl->text(), QStringLiteral("BAYI"));
         QCOMPARE(steps, 1);
-        QVERIFY(notify.waitForFinished(10000));
+        // The window answers the notification from its event loop, so wait with it running.
+        QTRY_COMPARE_WITH_TIMEOUT(notify.state(), QProcess::NotRunning, 10000);
         QCOMPARE(notify.exitCode(), 0);
     }
 };
