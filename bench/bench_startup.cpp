@@ -29,8 +29,8 @@ QProcessEnvironment environment(const QString &home)
 }
 
 // Milliseconds from start until each marker line, in order; empty on failure.
-std::vector<double> runUntil(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                             const QStringList &markers)
+std::vector<double> runUntil(const QString &program, const QStringList &args,
+                             const QProcessEnvironment &env, const QStringList &markers)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -53,8 +53,8 @@ std::vector<double> runUntil(const QString &program, const QStringList &args, co
     if (!process.waitForFinished(10000))
         process.kill();
     if (at.size() != size_t(markers.size()))
-        std::fprintf(stderr, "%s did not report %s\n%s", qPrintable(program), qPrintable(markers.join(u' ')),
-                     process.readAllStandardError().constData());
+        std::fprintf(stderr, "%s did not report %s\n%s", qPrintable(program),
+                     qPrintable(markers.join(u' ')), process.readAllStandardError().constData());
     return at.size() == size_t(markers.size()) ? at : std::vector<double>{};
 }
 
@@ -73,30 +73,42 @@ int main(int argc, char *argv[])
     const QString client = QStringLiteral(TRELVAN_PROBE_PATH);
     const QString yardstick = QStringLiteral(TRELVAN_EMPTYDIALOG_PATH);
 
-    // Warm the file cache once, then alternate so both see the same machine.
+    // Warm the file cache once, then alternate so all see the same machine.
+    const QStringList textField{QStringLiteral("--text-field")};
     runUntil(client, {}, env, {QStringLiteral("login")});
     runUntil(yardstick, {}, env, {QStringLiteral("login")});
-    std::vector<double> clientMs, emptyMs;
+    runUntil(yardstick, textField, env, {QStringLiteral("login")});
+    std::vector<double> clientMs, emptyMs, fieldMs;
     for (int i = 0; i < reps; ++i) {
         const auto c = runUntil(client, {}, env, {QStringLiteral("login")});
         const auto e = runUntil(yardstick, {}, env, {QStringLiteral("login")});
-        if (c.empty() || e.empty())
+        const auto f = runUntil(yardstick, textField, env, {QStringLiteral("login")});
+        if (c.empty() || e.empty() || f.empty())
             return 1;
         clientMs.push_back(c[0]);
         emptyMs.push_back(e[0]);
+        fieldMs.push_back(f[0]);
     }
-    const double c = bench::median(clientMs), e = bench::median(emptyMs);
-    std::printf("process start to login dialog shown: %.1f ms (p90 %.1f)\n", c, bench::percentile(clientMs, 90));
-    std::printf("process start to empty dialog shown: %.1f ms (p90 %.1f)\n", e, bench::percentile(emptyMs, 90));
+    const double c = bench::median(clientMs), e = bench::median(emptyMs),
+                 f = bench::median(fieldMs);
+    std::printf("process start to login dialog shown: %.1f ms (p90 %.1f)\n", c,
+                bench::percentile(clientMs, 90));
+    std::printf("process start to empty dialog shown: %.1f ms (p90 %.1f)\n", e,
+                bench::percentile(emptyMs, 90));
     std::printf("ratio: %.2f x (target <= 1.5 x)\n", c / e);
+    std::printf("for comparison, a dialog with one label and one text field: %.1f ms (p90 %.1f), "
+                "%.2f x the empty one\n",
+                f, bench::percentile(fieldMs, 90), f / e);
 
     // Login to main window against a real server.
     QProcess server;
     server.setProcessEnvironment(env);
     server.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0"),
-                  QStringLiteral("--db"), home.path() + QStringLiteral("/server.sqlite"), QStringLiteral("--stocks"),
-                  QStringLiteral("2000"), QStringLiteral("--register"), QStringLiteral("BENCH-PC=BAYI")});
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--web-port"),
+                  QStringLiteral("0"), QStringLiteral("--db"),
+                  home.path() + QStringLiteral("/server.sqlite"), QStringLiteral("--stocks"),
+                  QStringLiteral("2000"), QStringLiteral("--register"),
+                  QStringLiteral("BENCH-PC=BAYI")});
     QString log;
     const QRegularExpression rpc(QStringLiteral("listening on \\S+ port (\\d+)"));
     const QRegularExpression web(QStringLiteral("web pages on (http://\\S+/)"));
@@ -107,15 +119,22 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString webRoot = web.match(log).captured(1);
-    const QStringList clientArgs = {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                    rpc.match(log).captured(1), QStringLiteral("--web-root"), webRoot,
-                                    QStringLiteral("--public-address-service"), webRoot + QStringLiteral("adres"),
-                                    QStringLiteral("--computer-id"), QStringLiteral("BENCH-PC")};
+    const QStringList clientArgs = {QStringLiteral("--host"),
+                                    QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"),
+                                    rpc.match(log).captured(1),
+                                    QStringLiteral("--web-root"),
+                                    webRoot,
+                                    QStringLiteral("--public-address-service"),
+                                    webRoot + QStringLiteral("adres"),
+                                    QStringLiteral("--computer-id"),
+                                    QStringLiteral("BENCH-PC")};
     QProcessEnvironment loginEnv = env;
     loginEnv.insert(QStringLiteral("TRELVAN_PROBE_LOGIN"), QStringLiteral("BAYI:BAYI123"));
     std::vector<double> loginMs;
     for (int i = 0; i < reps; ++i) {
-        const auto at = runUntil(client, clientArgs, loginEnv, {QStringLiteral("login"), QStringLiteral("main")});
+        const auto at = runUntil(client, clientArgs, loginEnv,
+                                 {QStringLiteral("login"), QStringLiteral("main")});
         if (at.empty())
             return 1;
         loginMs.push_back(at[1] - at[0]);
