@@ -21,7 +21,7 @@ SepetErisimi SepetBagla(TForm1 &form)
         [sekmeler](const QString &baslik) { sekmeler->setTabText(TForm1::ssepet, baslik); });
     gorunum->setAramaKutusu(form.araedit);
     // The line commands; changing a line is the stock dialog's.
-    auto *islemler = new SepetSatirIslemleri(*gorunum, form.bagc(), form.sbilgi());
+    auto *islemler = new SepetSatirIslemleri(*gorunum, form.sbilgi());
     islemler->setSatirDegistirici([&form, sepet](const DataTable &satirlar, int satir) {
         SepetSatirDegistirDiyalogu(&form, form.bagc(), form.sbilgi(), satirlar, satir, [sepet] {
             if (sepet)

@@ -21,7 +21,46 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// The order panel is wider than small screens; there it scrolls sideways instead of
+// pushing "Gönder" off the window. Its height always leaves room for the scroll bar when
+// one is needed.
+class YanaKayanSerit : public QScrollArea
+{
+public:
+    YanaKayanSerit(QWidget *icerik, QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setWidget(icerik);
+    }
+
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), yukseklik()}; }
+    QSize minimumSizeHint() const override { return {0, yukseklik()}; }
+
+private:
+    int yukseklik() const
+    {
+        const bool dar = width() < widget()->minimumSizeHint().width();
+        return widget()->sizeHint().height() +
+               (dar ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        updateGeometry(); // the scroll bar may have come or gone
+    }
+};
+
+} // namespace
 
 SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *parent)
     : QWidget(parent), m_bagc(bagc), m_sbilgi(sbilgi)
@@ -52,6 +91,7 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
     Button5->setObjectName(QStringLiteral("Button5"));
     lbluyarbakiye = new QLabel(secimSeridi);
     lbluyarbakiye->setObjectName(QStringLiteral("lbluyarbakiye"));
+    lbluyarbakiye->setTextFormat(Qt::PlainText); // the server's text, never markup
     lbluyarbakiye->setStyleSheet(
         QStringLiteral("color: rgb(255, 0, 0); font-weight: bold; font-size: 16px;"));
     lbluyarbakiye->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -62,10 +102,10 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
     connect(Button4, &QPushButton::clicked, this, [this] { Komut([this] { Button4Click(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { Komut([this] { Button5Click(); }); });
 
-    siparisPaneli = new SiparisPaneli(*this, bagc, sbilgi, this);
+    siparisPaneli = new SiparisPaneli(*this, bagc, sbilgi);
     toplamlar = new SepetToplamPaneli(siparisPaneli);
     siparisPaneli->mesajaEkle(toplamlar);
-    dikey->addWidget(siparisPaneli);
+    dikey->addWidget(new YanaKayanSerit(siparisPaneli, this));
 }
 
 SepetGorunumu::~SepetGorunumu()
@@ -79,12 +119,6 @@ void SepetGorunumu::setBaslikYazici(std::function<void(const QString &)> yazici)
     m_baslikYazici = std::move(yazici);
 }
 
-void SepetGorunumu::setRetryPause(int ms)
-{
-    m_retryPauseMs = ms;
-    siparisPaneli->setRetryPause(ms);
-}
-
 void SepetGorunumu::setAramaKutusu(QLineEdit *kutu)
 {
     m_aramaKutusu = kutu;
@@ -93,25 +127,27 @@ void SepetGorunumu::setAramaKutusu(QLineEdit *kutu)
 void SepetGorunumu::ssepetShow()
 {
     // The overdue check runs on its own thread, started before the lines load here.
-    CariBakiyeUyariBak(m_bagc, m_sbilgi, lbluyarbakiye,
-                       m_retryPauseMs < 0 ? baglantiBeklemeMs : m_retryPauseMs);
+    CariBakiyeUyariBak(m_bagc, m_sbilgi, lbluyarbakiye, m_retryPauseMs);
     SepetYukle();
     siparisPaneli->TeslimKargoYukle();
 }
 
-std::unique_ptr<TSQLConnection> SepetGorunumu::baglantiAc()
+std::unique_ptr<TSQLConnection> SepetGorunumu::KopyaBaglantiAc()
 {
     std::unique_ptr<TSQLConnection> baglanti = m_bagc.Clone();
-    const bool acik =
-        m_retryPauseMs < 0 ? BaglantiAc(*baglanti, 1) : BaglantiAc(*baglanti, 1, m_retryPauseMs);
-    if (!acik)
+    if (!BaglantiAc(*baglanti, 1, m_retryPauseMs))
         return {};
     return baglanti;
 }
 
+bool SepetGorunumu::AnaBaglantiAc()
+{
+    return BaglantiAc(m_bagc, 1, m_retryPauseMs);
+}
+
 void SepetGorunumu::SepetYukle()
 {
-    std::unique_ptr<TSQLConnection> baglanti = baglantiAc();
+    std::unique_ptr<TSQLConnection> baglanti = KopyaBaglantiAc();
     if (!baglanti)
         return; // the view keeps its lines, caption and totals
     DataTable yeni;
@@ -146,7 +182,7 @@ void SepetGorunumu::SepetToplamHesapla()
 
 bool SepetGorunumu::SatirSecimGonder(int sirano, int secim)
 {
-    std::unique_ptr<TSQLConnection> baglanti = baglantiAc();
+    std::unique_ptr<TSQLConnection> baglanti = KopyaBaglantiAc();
     if (!baglanti)
         return false;
     try {

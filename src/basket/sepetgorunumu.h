@@ -4,6 +4,7 @@
 // to order (stored on the server line by line), and the totals of the selected lines.
 // Everything here runs on the window thread; a load blocks it for the call.
 
+#include "baglantiac.h"
 #include "datatable.h"
 
 #include <QPointer>
@@ -57,9 +58,14 @@ public:
     void setBaslikYazici(std::function<void(const QString &)> yazici);
     void setAramaKutusu(QLineEdit *kutu);
 
-    // For tests: the pause between connection attempts, and the screen width of the
-    // column rule (0: the real screen's).
-    void setRetryPause(int ms);
+    // The tab's connections, opened with BaglantiAc and its message: a copy of the main
+    // connection (null when it cannot be opened), or the main connection itself.
+    std::unique_ptr<TSQLConnection> KopyaBaglantiAc();
+    bool AnaBaglantiAc();
+
+    // For tests: the pause between connection attempts of the whole tab, and the screen
+    // width of the column rule (0: the real screen's).
+    void setRetryPause(int ms) { m_retryPauseMs = ms; }
     void setEkranGenisligi(int px) { m_ekranGenisligi = px; }
 
     ListGrid *cxGrid2;
@@ -76,7 +82,6 @@ signals:
 
 private:
     void SecimleriAyarla(int secim);
-    std::unique_ptr<TSQLConnection> baglantiAc();
 
     TSQLConnection &m_bagc;
     TSonucBilgisi &m_sbilgi;
@@ -85,6 +90,6 @@ private:
     std::function<void(const QString &)> m_baslikYazici;
     QPointer<QLineEdit> m_aramaKutusu;
     QStringList m_secimHatalari; // the server's texts of refused selections
-    int m_retryPauseMs = -1;
+    int m_retryPauseMs = baglantiBeklemeMs;
     int m_ekranGenisligi = 0;
 };

@@ -1,7 +1,6 @@
 #include "sepetsatirislemleri.h"
 
 #include "async.h"
-#include "baglantiac.h"
 #include "listgrid.h"
 #include "mesajgoster.h"
 #include "records.h"
@@ -23,9 +22,8 @@ std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s)
 
 } // namespace
 
-SepetSatirIslemleri::SepetSatirIslemleri(SepetGorunumu &sepet, TSQLConnection &bagc,
-                                         TSonucBilgisi &sbilgi)
-    : QObject(&sepet), m_sepet(sepet), m_bagc(bagc), m_sbilgi(sbilgi)
+SepetSatirIslemleri::SepetSatirIslemleri(SepetGorunumu &sepet, TSonucBilgisi &sbilgi)
+    : QObject(&sepet), m_sepet(sepet), m_sbilgi(sbilgi)
 {
     PopupMenu1 = new QMenu(&sepet);
     QAction *degistir = PopupMenu1->addAction(QStringLiteral("Satır Değiştir"));
@@ -55,14 +53,6 @@ int SepetSatirIslemleri::odakSatiri()
     const int sirano = int(sepet.toInt(satir, sepet.indexOf(u"SIRANO")));
     sepet.Locate({QStringLiteral("SIRANO")}, {sirano});
     return satir;
-}
-
-std::unique_ptr<TSQLConnection> SepetSatirIslemleri::baglan()
-{
-    std::unique_ptr<TSQLConnection> baglanti = m_bagc.Clone();
-    const bool acik =
-        m_retryPauseMs < 0 ? BaglantiAc(*baglanti, 1) : BaglantiAc(*baglanti, 1, m_retryPauseMs);
-    return acik ? std::move(baglanti) : nullptr;
 }
 
 void SepetSatirIslemleri::Deitir1Click()
@@ -103,7 +93,7 @@ void SepetSatirIslemleri::SatrSil1Click()
     if (MesajGoster(QStringLiteral("Satırı silmek istiyor musunuz "), mtConfirmation, {mbYes, mbNo},
                     0, mbNo) != mrYes)
         return;
-    std::unique_ptr<TSQLConnection> baglanti = baglan();
+    std::unique_ptr<TSQLConnection> baglanti = m_sepet.KopyaBaglantiAc();
     if (!baglanti)
         return;
     {
@@ -122,7 +112,7 @@ void SepetSatirIslemleri::HepsiniSil1Click()
     if (MesajGoster(QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "), mtConfirmation,
                     {mbYes, mbNo}, 0, mbNo) != mrYes)
         return;
-    std::unique_ptr<TSQLConnection> baglanti = baglan();
+    std::unique_ptr<TSQLConnection> baglanti = m_sepet.KopyaBaglantiAc();
     if (!baglanti)
         return;
     {

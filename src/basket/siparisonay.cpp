@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +38,7 @@ TONAYSIP::TONAYSIP(const QString &ozet, QWidget *parent) : QDialog(parent, Qt::T
     auto *cerceve = new QFrame(this);
     cerceve->setFrameShape(QFrame::Box);
     auto *cerceveDuzeni = new QVBoxLayout(cerceve);
-    Label2 = new QLabel(cerceve);
+    Label2 = new QLabel;
     Label2->setObjectName(QStringLiteral("Label2"));
     // Plain text: the dealer's message is shown as typed, never read as markup.
     Label2->setTextFormat(Qt::PlainText);
@@ -49,7 +50,14 @@ TONAYSIP::TONAYSIP(const QString &ozet, QWidget *parent) : QDialog(parent, Qt::T
     sabit.setPixelSize(16);
     sabit.setBold(true);
     Label2->setFont(sabit);
-    cerceveDuzeni->addWidget(Label2, 1);
+    // A long message scrolls inside the frame instead of being cut off.
+    auto *kaydirma = new QScrollArea(cerceve);
+    kaydirma->setFrameShape(QFrame::NoFrame);
+    kaydirma->setWidgetResizable(true);
+    kaydirma->setWidget(Label2);
+    kaydirma->viewport()->setAutoFillBackground(false);
+    Label2->setAutoFillBackground(false);
+    cerceveDuzeni->addWidget(kaydirma, 1);
     dikey->addWidget(cerceve, 1);
 
     soru =

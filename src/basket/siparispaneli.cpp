@@ -1,7 +1,6 @@
 #include "siparispaneli.h"
 
 #include "async.h"
-#include "baglantiac.h"
 #include "datasethelpers.h"
 #include "excelkaydet.h"
 #include "listgrid.h"
@@ -76,7 +75,8 @@ SiparisPaneli::SiparisPaneli(SepetGorunumu &sepet, TSQLConnection &bagc, TSonucB
     auto *mesajDuzeni = new QHBoxLayout(mesajGrubu);
     aciklamagir = new QPlainTextEdit(mesajGrubu);
     aciklamagir->setObjectName(QStringLiteral("aciklamagir"));
-    aciklamagir->setMinimumHeight(90);
+    aciklamagir->setMinimumSize(220, 90);
+    aciklamagir->setTabChangesFocus(true);
     mesajDuzeni->addWidget(aciklamagir, 1);
     yatay->addWidget(mesajGrubu, 2);
 
@@ -104,24 +104,23 @@ void SiparisPaneli::mesajaEkle(QWidget *w)
     static_cast<QHBoxLayout *>(m_mesajGrubu->layout())->addWidget(w);
 }
 
-bool SiparisPaneli::baglan(TSQLConnection &baglanti)
-{
-    return m_retryPauseMs < 0 ? BaglantiAc(baglanti, 1) : BaglantiAc(baglanti, 1, m_retryPauseMs);
-}
-
 void SiparisPaneli::TeslimKargoYukle()
 {
-    std::unique_ptr<TSQLConnection> baglanti = m_bagc.Clone();
-    if (!baglan(*baglanti))
+    std::unique_ptr<TSQLConnection> baglanti = m_sepet.KopyaBaglantiAc();
+    if (!baglanti)
         return;
-    auto kapat = qScopeGuard([&] { baglanti->Close(); });
-    TServerMethods1Client client(baglanti.get(), false);
-
-    idAdDoldur(*teslimbox, client.TeslimVer());
+    DataTable teslimler, kargolar;
+    {
+        auto kapat = qScopeGuard([&] { baglanti->Close(); });
+        TServerMethods1Client client(baglanti.get(), false);
+        // Both answers first: a failing second call leaves both lists as they were.
+        teslimler = client.TeslimVer();
+        kargolar = client.KargoVer();
+    }
+    idAdDoldur(*teslimbox, teslimler);
     // The second entry is the usual choice; with one entry that one.
     teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
-
-    idAdDoldur(*boxkargo, client.KargoVer());
+    idAdDoldur(*boxkargo, kargolar);
     boxkargo->setItemIndex(-1);
 }
 
@@ -135,13 +134,14 @@ void SiparisPaneli::boxkargoClick()
 
 void SiparisPaneli::KargoFirmaYukle(int kargoTuru)
 {
-    if (!baglan(m_bagc))
+    if (!m_sepet.AnaBaglantiAc())
         return;
     {
         auto kapat = qScopeGuard([&] { m_bagc.Close(); });
         TServerMethods1Client client(&m_bagc, false);
         m_kargo = client.KargolarVer(kargoTuru);
     }
+    m_kargoTuru = kargoTuru;
     const int ad = m_kargo.indexOf(u"ADI");
     QStringList adlar{QStringLiteral(" ")};
     for (int r = 0; ad >= 0 && r < m_kargo.rowCount(); ++r)
@@ -199,8 +199,11 @@ void SiparisPaneli::Button1Click()
         uyar(QStringLiteral("Lütfen Kargo Türünü Seçiniz !"));
         return;
     }
-    // A name that matches no firm of the list would send another firm's id: refused too.
-    const int firma = kargocombo->currentIndex() > 0 ? firmaId(kargocombo->currentText()) : -1;
+    // Refused too: a name that matches no firm of the list, and firms of another cargo type
+    // (their list stays when the chosen type's firms could not be loaded).
+    const int firma = kargocombo->currentIndex() > 0 && boxkargo->itemId(kargoTuru) == m_kargoTuru
+                          ? firmaId(kargocombo->currentText())
+                          : -1;
     if (firma < 0) {
         uyar(QStringLiteral("Lütfen Kargo  Seçiniz !"));
         kargocombo->setFocus();
@@ -228,7 +231,7 @@ bool SiparisPaneli::SiparisGonder(int firma, int kargoTuru, int teslim)
 {
     auto oturum = std::make_unique<TSonucBilgisi>();
     oturum->Kopyala(m_sbilgi);
-    if (!baglan(m_bagc))
+    if (!m_sepet.AnaBaglantiAc())
         return false;
     auto kapat = qScopeGuard([&] { m_bagc.Close(); });
     TServerMethods1Client client(&m_bagc, false);

@@ -42,9 +42,6 @@ public:
     QString Aciklama() const;
     // Places w (the totals) beside the memo, in the same group.
     void mesajaEkle(QWidget *w);
-    // For tests: the pause between connection attempts (the real one is 500 ms).
-    void setRetryPause(int ms) { m_retryPauseMs = ms; }
-    const DataTable &kargo() const { return m_kargo; }
 
     RadyoGrubu *teslimbox;
     RadyoGrubu *boxkargo;
@@ -55,7 +52,6 @@ public:
     QPushButton *Button2; // "Excel Kaydet"
 
 private:
-    bool baglan(TSQLConnection &baglanti);
     // The SIRANO of the first firm named adi; -1 when there is none.
     int firmaId(const QString &adi) const;
 
@@ -63,6 +59,6 @@ private:
     TSQLConnection &m_bagc;
     TSonucBilgisi &m_sbilgi;
     DataTable m_kargo;
+    int m_kargoTuru = -1; // the cargo type whose firms m_kargo holds
     QWidget *m_mesajGrubu;
-    int m_retryPauseMs = -1;
 };

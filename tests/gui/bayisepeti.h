@@ -37,14 +37,13 @@ struct Sekme
     TSQLConnection bagc;
     TSonucBilgisi sbilgi = oturum();
     SepetGorunumu gorunum{bagc, sbilgi};
-    SepetSatirIslemleri islemler{gorunum, bagc, sbilgi};
+    SepetSatirIslemleri islemler{gorunum, sbilgi};
 
     explicit Sekme(quint16 port)
     {
         bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         bagc.SetParam(QStringLiteral("Port"), QString::number(port));
         gorunum.setRetryPause(1);
-        islemler.setRetryPause(1);
         gorunum.resize(1300, 700);
         gorunum.show();
         gorunum.SepetYukle();

@@ -12,9 +12,14 @@
 #include "tsqlconnection.h"
 #include "ttumsiparisler.h"
 
+#include <freexl.h>
+
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,9 +68,25 @@ private slots:
             platform.saveFileAnswers << dir.filePath(QStringLiteral("hareketler"));
             QTest::mouseClick(every.excelKaydet(), Qt::LeftButton);
             QVERIFY(platform.messages.isEmpty());
-            QFile xls(dir.filePath(QStringLiteral("hareketler.xls")));
-            QVERIFY(xls.open(QIODevice::ReadOnly));
-            QCOMPARE(xls.read(8).toHex(), QByteArray("d0cf11e0a1b11ae1"));
+            const QByteArray yol =
+                QFile::encodeName(dir.filePath(QStringLiteral("hareketler.xls")));
+            const void *xls = nullptr;
+            QCOMPARE(freexl_open(yol.constData(), &xls), FREEXL_OK);
+            unsigned int rows = 0;
+            unsigned short columns = 0;
+            QCOMPARE(freexl_select_active_worksheet(xls, 0), FREEXL_OK);
+            QCOMPARE(freexl_worksheet_dimensions(xls, &rows, &columns), FREEXL_OK);
+            FreeXL_CellValue cell;
+            QCOMPARE(freexl_get_cell_value(xls, 0, 0, &cell), FREEXL_OK);
+            const QString ilkBaslik = QString::fromUtf8(cell.value.text_value);
+            freexl_close(xls);
+            QCOMPARE(int(rows), all.rowCount() + 1); // the heading, then every line
+            QCOMPARE(ilkBaslik,
+                     every.grid()
+                         ->proxy()
+                         ->headerData(every.grid()->view()->horizontalHeader()->logicalIndex(0),
+                                      Qt::Horizontal)
+                         .toString());
         }
 
         // One stock: only its lines, as many as the server has.

@@ -260,6 +260,10 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::newRow("nothing ticked") << QList<int>{0, 0} << true << true << "Aras Kargo"
                                         << "Gönderilecek Parça Yok ";
+        QTest::newRow("nothing at all") << QList<int>{0, 0} << false << false << ""
+                                        << "Gönderilecek Parça Yok ";
+        QTest::newRow("no delivery type, no cargo type") << QList<int>{1, 0} << false << false << ""
+                                                         << "Lütfen Teslim Durumu Seçiniz !";
         QTest::newRow("no delivery type") << QList<int>{1, 0} << false << true << "Aras Kargo"
                                           << "Lütfen Teslim Durumu Seçiniz !";
         QTest::newRow("no cargo type") << QList<int>{1, 1} << true << false << ""
@@ -302,6 +306,33 @@ private slots:
         QCOMPARE(siparisler().rowCount(), once);
     }
 
+    // The chosen cargo type's firms cannot be loaded: the message, the drop-down keeps the
+    // other type's firms, and sending one of them is refused.
+    void firmsOfAnotherType()
+    {
+        const int once = siparisler().rowCount();
+        ScriptedPlatform platform;
+        Sekme sekme(server.port());
+        SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
+        sekme.gorunum.ssepetShow();
+        kargoSec(panel, QStringLiteral("Aras Kargo"));
+        sekme.bagc.SetParam(QStringLiteral("Port"), QStringLiteral("1"));
+        kargoTuruSec(panel, 1);
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.messages[0].text,
+                 QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+        QCOMPARE(panel.boxkargo->itemIndex(), 1);
+        QCOMPARE(panel.kargocombo->currentText(), QStringLiteral("Aras Kargo"));
+
+        sekme.bagc.SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        OnayBekleyici onay([](TONAYSIP &d) { d.reject(); });
+        QTest::mouseClick(panel.Button1, Qt::LeftButton);
+        QVERIFY(!onay.goruldu);
+        QCOMPARE(platform.messages.size(), 2);
+        QCOMPARE(platform.messages[1].text, QStringLiteral("Lütfen Kargo  Seçiniz !"));
+        QCOMPARE(siparisler().rowCount(), once);
+    }
+
     // The summary lines up in a fixed-pitch font and carries the total exactly as shown and the
     // message with its line break. "Hayır" sends nothing; "Evet" sends the ticked lines only.
     void confirmAndSend()
@@ -322,26 +353,39 @@ private slots:
         panel.aciklamagir->setPlainText(QStringLiteral("Öğleden önce <b>lütfen</b>\nİkinci satır"));
         const int teslim = panel.teslimbox->itemIndex();
 
-        QString gorulen;
+        // What the window showed is kept and compared once it is closed, so that a failing
+        // comparison cannot leave it open.
+        QString gorulen, baslik, soru;
+        QSize boyut;
+        bool sabitAralikli = false;
         OnayBekleyici hayir([&](TONAYSIP &d) {
             gorulen = d.Label2->text();
-            QCOMPARE(d.windowTitle(), QStringLiteral("Sipariş Onay"));
-            QCOMPARE(d.size(), QSize(527, 334));
-            QVERIFY(d.Label2->font().fixedPitch());
-            QCOMPARE(d.soru->text(),
-                     QStringLiteral("Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"));
+            baslik = d.windowTitle();
+            boyut = d.size();
+            sabitAralikli = d.Label2->font().fixedPitch();
+            soru = d.soru->text();
             d.hayir->click();
         });
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
         QVERIFY(hayir.goruldu);
+        qApp->removeEventFilter(&hayir);
+        QCOMPARE(baslik, QStringLiteral("Sipariş Onay"));
+        QCOMPARE(boyut, QSize(527, 334));
+        QVERIFY(sabitAralikli);
+        QCOMPARE(soru, QStringLiteral("Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"));
         QCOMPARE(gorulen.split(u'\n'),
                  (QStringList{"Kullanıcı: BAYI", "Cari     : Bayi Otomotiv Yedek Parça",
                               "Teslim   : " + teslimAdlari[1], "Kargo    : " + kargoTurleri[0],
                               "Tutar    : 1.234,50", "Kargo    : Aras Kargo",
                               "Açıklama : Öğleden önce <b>lütfen</b>", "İkinci satır"}));
+
+        // Escape closes it the same way.
+        OnayBekleyici kacis([](TONAYSIP &d) { QTest::keyClick(&d, Qt::Key_Escape); });
+        QTest::mouseClick(panel.Button1, Qt::LeftButton);
+        QVERIFY(kacis.goruldu);
+        qApp->removeEventFilter(&kacis);
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(siparisler().rowCount(), once);
-        qApp->removeEventFilter(&hayir);
 
         OnayBekleyici evet([](TONAYSIP &d) { d.evet->click(); });
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
