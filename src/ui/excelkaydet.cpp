@@ -70,6 +70,10 @@ xls::Sheet GridSayfasi(const ListGrid &grid)
             continue;
         kolonlar << c;
         sayfa.captions << model->headerData(c, Qt::Horizontal).toString();
+        // The grid shows money with two decimals; so does the sheet.
+        const FieldType tur = tablo->columnDef(c).type;
+        sayfa.amountColumns << (tur == FieldType::Float || tur == FieldType::Currency ||
+                                tur == FieldType::Bcd);
     }
     const int satirSayisi = grid.visibleRowCount();
     sayfa.rows.reserve(satirSayisi);

@@ -16,5 +16,5 @@ void ExcelKaydet(QWidget *parent, const ListGrid &grid);
 // folder or drive separator starts an extension.
 QString XlsDosyaAdi(const QString &secilen);
 
-// The sheet of what grid shows: numbers stay numbers, dates dates.
+// The sheet of what grid shows: numbers stay numbers (amounts with two decimals), dates dates.
 xls::Sheet GridSayfasi(const ListGrid &grid);

@@ -27,12 +27,14 @@ class Builder
 public:
     explicit Builder(CellTable &table) : m_table(table) {}
 
-    void add(quint16 row, quint8 column, const QVariant &value, CellFormat textFormat)
+    // numberFormat: the format of a number (not of a date or a boolean).
+    void add(quint16 row, quint8 column, const QVariant &value, CellFormat textFormat,
+             CellFormat numberFormat = GeneralFormat)
     {
         if (!value.isValid() || value.isNull())
             return;
         if (value.metaType() == QMetaType::fromType<qfloat16>()) { // toDouble() gives 0 here
-            addNumber(row, column, double(value.value<qfloat16>()), GeneralFormat);
+            addNumber(row, column, double(value.value<qfloat16>()), numberFormat);
             return;
         }
         switch (value.typeId()) {
@@ -52,7 +54,7 @@ public:
         case QMetaType::UChar:
         case QMetaType::Float:
         case QMetaType::Double:
-            addNumber(row, column, value.toDouble(), GeneralFormat);
+            addNumber(row, column, value.toDouble(), numberFormat);
             return;
         case QMetaType::QDate:
             if (value.toDate().isValid())
@@ -169,7 +171,8 @@ CellTable cellTable(const Sheet &sheet)
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         const QVariantList &row = sheet.rows.at(r);
         for (qsizetype c = 0; c < row.size(); ++c)
-            builder.add(quint16(r + 1), quint8(c), row.at(c), GeneralFormat);
+            builder.add(quint16(r + 1), quint8(c), row.at(c), GeneralFormat,
+                        sheet.amountColumns.value(c) ? AmountFormat : GeneralFormat);
     }
     return table;
 }

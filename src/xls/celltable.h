@@ -16,6 +16,7 @@ enum CellFormat : quint16 {
     HeadingFormat = 16,
     DateFormat = 17,
     DateTimeFormat = 18,
+    AmountFormat = 19,
 };
 
 struct Cell

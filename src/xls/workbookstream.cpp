@@ -11,6 +11,7 @@ enum SubstreamType : quint16 { Globals = 0x0005, Worksheet = 0x0010 };
 // Number format indexes from 164 on are the workbook's own.
 constexpr quint16 DateNumberFormat = 164;
 constexpr quint16 DateTimeNumberFormat = 165;
+constexpr quint16 AmountNumberFormat = 166;
 
 // Font index 4 does not exist in BIFF: the fifth FONT record is font 5. Fonts 0 to 3 are the
 // plain font Excel expects there; the bold heading font is the fifth record.
@@ -108,6 +109,7 @@ void cellFormats(BiffStream &s)
     xf(s, BoldFont, 0, false, used::Font);                             // HeadingFormat
     xf(s, PlainFont, DateNumberFormat, false, used::NumberFormat);     // DateFormat
     xf(s, PlainFont, DateTimeNumberFormat, false, used::NumberFormat); // DateTimeFormat
+    xf(s, PlainFont, AmountNumberFormat, false, used::NumberFormat);   // AmountFormat
 }
 
 void normalStyle(BiffStream &s)
@@ -195,6 +197,7 @@ QByteArray workbookStream(const CellTable &table)
     font(s, true);
     format(s, DateNumberFormat, QStringLiteral("dd.mm.yyyy"));
     format(s, DateTimeNumberFormat, QStringLiteral("dd.mm.yyyy hh:mm"));
+    format(s, AmountNumberFormat, QStringLiteral("#,##0.00"));
     cellFormats(s);
     normalStyle(s);
     const qsizetype sheetOffsetAt = boundSheet(s, table.sheetName);

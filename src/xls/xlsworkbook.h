@@ -14,6 +14,9 @@ struct Sheet
     QString name; // sheet tab name; cut to 31 chars, characters []:*?/\ replaced, empty -> "Sayfa1"
     QStringList captions; // first row (bold font)
     QList<QVariantList> rows;
+    // Per column: its numbers shown as amounts, "#,##0.00" (grouped, two decimals, with the
+    // reader's separators); a column not listed shows them in the General format.
+    QList<bool> amountColumns = {};
 };
 // Thrown when the file cannot be written or the sheet does not fit the format.
 // what() is a UTF-8 Turkish message a user can read, naming the file (e.g. "Dosya yazılamadı:

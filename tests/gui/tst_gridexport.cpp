@@ -166,6 +166,8 @@ private slots:
             {120.5, 1.0, "FREN BALATASI", gun},
         };
         QCOMPARE(sayfa, beklenen);
+        // The price is an amount, shown with two decimals; the number and the date are not.
+        QCOMPARE(GridSayfasi(iz.grid).amountColumns, (QList<bool>{true, false, false, false}));
     }
 
     void emptyAndNullCells()

@@ -390,7 +390,8 @@ private slots:
         }
     }
 
-    // What a cell looks like: the heading bold, dates with the Turkish day-month-year order.
+    // What a cell looks like: the heading bold, dates with the Turkish day-month-year order,
+    // amounts grouped with two decimals where the column asks for it.
     void cellFormats_data()
     {
         QTest::addColumn<int>("row");
@@ -405,6 +406,8 @@ private slots:
         QTest::newRow("text") << 1 << 2 << 400 << QString();
         QTest::newRow("number") << 1 << 3 << 400 << QString();
         QTest::newRow("boolean") << 1 << 4 << 400 << QString();
+        QTest::newRow("amount") << 1 << 5 << 400 << QStringLiteral("#,##0.00");
+        QTest::newRow("whole amount") << 2 << 5 << 400 << QStringLiteral("#,##0.00");
     }
 
     void cellFormats()
@@ -416,11 +419,12 @@ private slots:
 
         xls::Sheet sheet{QStringLiteral("Biçim"),
                          {QStringLiteral("Tarih"), QStringLiteral("Zaman"), QStringLiteral("Ad"),
-                          QStringLiteral("Tutar"), QStringLiteral("Var")},
+                          QStringLiteral("Tutar"), QStringLiteral("Var"), QStringLiteral("Net")},
                          {{QDate(2024, 5, 1), QDateTime(QDate(2024, 5, 1), QTime(9, 30)),
-                           QStringLiteral("ad"), 12.5, true}}};
+                           QStringLiteral("ad"), 12.5, true, 1234.5}},
+                         {false, false, false, false, false, true}};
         for (int r = 0; r < 300; ++r) // keeps the stream out of the mini stream
-            sheet.rows.append({QVariant(), QVariant(), QVariant(), r});
+            sheet.rows.append({QVariant(), QVariant(), QVariant(), r, QVariant(), r});
 
         QList<QByteArray> fonts, cellFormats;
         QHash<quint16, QString> numberFormats;
