@@ -72,11 +72,7 @@ void SepetSatirIslemleri::Deitir1Click()
     sepet.Edit();
     sepet.FieldByName(u"SEC").setValue(secim);
     sepet.Post();
-    // The refresh drops the focus; the user's next double click is on the same cell.
-    QTableView *view = m_sepet.cxGrid2->view();
-    const QModelIndex odak = view->currentIndex();
     m_sepet.cxGrid2->refresh();
-    view->setCurrentIndex(view->model()->index(odak.row(), odak.column()));
     m_sepet.SatirSecimGonder(sirano, secim);
     m_sepet.SepetToplamHesapla();
 }

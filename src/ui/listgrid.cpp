@@ -297,9 +297,17 @@ void ListGrid::refresh()
 {
     if (!d->attached)
         return;
+    // The focused cell stays where it was, as long as its row is still there.
+    const QModelIndex odak = d->proxy->mapToSource(d->view->currentIndex());
     d->model->attach(d->table);
     applyColumns();
     refreshFooter();
+    if (odak.isValid()) {
+        const QModelIndex yeni =
+            d->proxy->mapFromSource(d->model->index(odak.row(), odak.column()));
+        if (yeni.isValid())
+            d->view->setCurrentIndex(yeni);
+    }
 }
 
 bool ListGrid::isColumnShown(const QString &field) const

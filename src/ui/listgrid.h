@@ -78,7 +78,7 @@ public:
     bool isAttached() const;
     void beginUpdate(); // no repaint until endUpdate()
     void endUpdate();
-    void refresh(); // after the table changed under an attached grid
+    void refresh(); // after the table changed under an attached grid; keeps the focused cell
 
     // Visible columns (the user's choice included).
     bool isColumnShown(const QString &field) const;

@@ -26,11 +26,16 @@ DataTable stockTable()
                  {QStringLiteral("FIYAT"), FieldType::Float, 0},
                  {QStringLiteral("DURUM"), FieldType::Integer, 0},
                  {QStringLiteral("GIZLI"), FieldType::String, 10}});
-    t.appendRow({1, QStringLiteral("FREN BALATASI"), QStringLiteral("BOSCH"), 120.5, 1, QStringLiteral("x")});
-    t.appendRow({2, QStringLiteral("ŞANZIMAN YAĞI"), QStringLiteral("CASTROL"), 300.25, 0, QStringLiteral("x")});
-    t.appendRow({3, QStringLiteral("YAĞ FİLTRESİ"), QStringLiteral("MANN"), 45.0, 1, QStringLiteral("x")});
-    t.appendRow({4, QStringLiteral("İLERİ VİTES DİŞLİSİ"), QStringLiteral("BOSCH"), 1000.0, 2, QStringLiteral("x")});
-    t.appendRow({5, QStringLiteral("ŞARJ DİNAMOSU"), QStringLiteral("VALEO"), 2500.75, 0, QStringLiteral("x")});
+    t.appendRow({1, QStringLiteral("FREN BALATASI"), QStringLiteral("BOSCH"), 120.5, 1,
+                 QStringLiteral("x")});
+    t.appendRow({2, QStringLiteral("ŞANZIMAN YAĞI"), QStringLiteral("CASTROL"), 300.25, 0,
+                 QStringLiteral("x")});
+    t.appendRow(
+        {3, QStringLiteral("YAĞ FİLTRESİ"), QStringLiteral("MANN"), 45.0, 1, QStringLiteral("x")});
+    t.appendRow({4, QStringLiteral("İLERİ VİTES DİŞLİSİ"), QStringLiteral("BOSCH"), 1000.0, 2,
+                 QStringLiteral("x")});
+    t.appendRow({5, QStringLiteral("ŞARJ DİNAMOSU"), QStringLiteral("VALEO"), 2500.75, 0,
+                 QStringLiteral("x")});
     t.setDisplayFormat(3, QStringLiteral("#,###,##0.00"));
     return t;
 }
@@ -38,10 +43,12 @@ DataTable stockTable()
 QList<GridColumn> stockColumns()
 {
     return {
-        {QStringLiteral("STOKNO"), QStringLiteral("No"), true, false, 1, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("STOKNO"), QStringLiteral("No"), true, false, 1,
+         Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("STOKADI"), QStringLiteral("Stok Adı"), true, false, 4},
         {QStringLiteral("MARKA"), QStringLiteral("Marka"), false, true, 2},
-        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), true, true, 2, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("FIYAT"), QStringLiteral("Fiyat"), true, true, 2,
+         Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("DURUM"), QStringLiteral("Durum"), true, false, 1, Qt::AlignCenter,
          GridCellKind::Icon},
     };
@@ -88,8 +95,8 @@ private slots:
         Fixture f;
         const QHeaderView *h = f.grid.view()->horizontalHeader();
         QVERIFY(f.grid.isColumnShown(QStringLiteral("STOKADI")));
-        QVERIFY(!f.grid.isColumnShown(QStringLiteral("MARKA")));  // declared hidden
-        QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI")));  // never declared
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("MARKA"))); // declared hidden
+        QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI"))); // never declared
         QCOMPARE(f.grid.view()->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("Stok Adı"));
         // Declared order is the visual order.
@@ -103,7 +110,8 @@ private slots:
     void chooserOffersOnlySelectableColumns()
     {
         Fixture f;
-        QCOMPARE(f.grid.chooserFields(), (QStringList{QStringLiteral("MARKA"), QStringLiteral("FIYAT")}));
+        QCOMPARE(f.grid.chooserFields(),
+                 (QStringList{QStringLiteral("MARKA"), QStringLiteral("FIYAT")}));
         QMenu *menu = f.grid.showColumnChooser(QPoint(10, 10));
         QStringList captions;
         for (QAction *a : menu->actions())
@@ -130,8 +138,8 @@ private slots:
                                        QStringLiteral("MANN"), QStringLiteral("VALEO")}));
         popup->list()->item(0)->setCheckState(Qt::Checked);
         popup->findChild<QPushButton *>(QStringLiteral("tamam"))->click();
-        QCOMPARE(f.visibleNames(),
-                 (QStringList{QStringLiteral("FREN BALATASI"), QStringLiteral("İLERİ VİTES DİŞLİSİ")}));
+        QCOMPARE(f.visibleNames(), (QStringList{QStringLiteral("FREN BALATASI"),
+                                                QStringLiteral("İLERİ VİTES DİŞLİSİ")}));
         // Summaries follow the filter.
         QCOMPARE(f.grid.footerText(QStringLiteral("STOKADI")), QStringLiteral("2"));
         QCOMPARE(f.grid.footerText(QStringLiteral("FIYAT")), QStringLiteral("1.120,50"));
@@ -241,13 +249,35 @@ private slots:
         f.grid.beginUpdate();
         f.grid.detach();
         f.table.clearRows();
-        f.table.appendRow({9, QStringLiteral("AMORTİSÖR"), QStringLiteral("SACHS"), 10.0, 3, QString()});
+        f.table.appendRow(
+            {9, QStringLiteral("AMORTİSÖR"), QStringLiteral("SACHS"), 10.0, 3, QString()});
         f.table.appendRow({7, QStringLiteral("BUJİ"), QStringLiteral("NGK"), 20.0, 3, QString()});
         f.grid.attach();
         f.grid.endUpdate();
-        QCOMPARE(f.visibleNames(), (QStringList{QStringLiteral("AMORTİSÖR"), QStringLiteral("BUJİ")}));
+        QCOMPARE(f.visibleNames(),
+                 (QStringList{QStringLiteral("AMORTİSÖR"), QStringLiteral("BUJİ")}));
         QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
         QVERIFY(!f.grid.isColumnShown(QStringLiteral("GIZLI")));
+    }
+
+    // A value changed under the grid (a tick, an edit) keeps the focused cell, also when the
+    // change moves its row in the sort order; a row that went away leaves no focus behind.
+    void refreshKeepsTheFocusedCell()
+    {
+        Fixture f;
+        f.grid.sortBy(QStringLiteral("FIYAT"), Qt::DescendingOrder);
+        f.grid.setCurrentRow(2); // YAĞ FİLTRESİ, 45.00
+        const QString alan = f.grid.currentField();
+        QVERIFY(!alan.isEmpty());
+        f.table.setValue(2, f.table.indexOf(u"FIYAT"), 5000.0);
+        f.grid.refresh();
+        QCOMPARE(f.grid.currentRow(), 2);
+        QCOMPARE(f.grid.currentField(), alan);
+        QCOMPARE(f.grid.tableRow(0), 2); // now the dearest
+
+        f.table.clearRows();
+        f.grid.refresh();
+        QCOMPARE(f.grid.currentRow(), -1);
     }
 
     void iconColumnPaintsTheIconOfItsValue()
@@ -270,8 +300,8 @@ private slots:
                         return true;
             return false;
         };
-        QVERIFY(hasRed(0));   // DURUM 1
-        QVERIFY(!hasRed(1));  // DURUM 0: no icon
+        QVERIFY(hasRed(0));  // DURUM 1
+        QVERIFY(!hasRed(1)); // DURUM 0: no icon
         // The icon column shows no text of its own.
         QVERIFY(v->model()->index(0, durum).data().toString().isEmpty());
     }
