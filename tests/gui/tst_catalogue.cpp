@@ -24,6 +24,7 @@
 #include "stokvitrini.h"
 #include "tabload.h"
 #include "tasyncresim.h"
+#include "tekcagri.h"
 #include "tform1.h"
 #include "tgifresim.h"
 #include "tservermethods1client.h"
@@ -44,8 +45,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <memory>
 
@@ -78,6 +81,22 @@ double sayi(const DataTable &t, int row, const char *alan)
 int tamsayi(const DataTable &t, int row, const char *alan)
 {
     return int(t.toInt(row, t.indexOf(QString::fromLatin1(alan))));
+}
+
+// The first row of stoklar (the last with sondan) whose stock has no line in sepet and that
+// kabul accepts; -1 when there is none.
+int sepetteOlmayanSatir(const DataTable &stoklar, const DataTable &sepet, bool sondan = false,
+                        const std::function<bool(int)> &kabul = {})
+{
+    for (int i = 0; i < stoklar.rowCount(); ++i) {
+        const int r = sondan ? stoklar.rowCount() - 1 - i : i;
+        bool var = false;
+        for (int s = 0; s < sepet.rowCount() && !var; ++s)
+            var = tamsayi(sepet, s, "STOKNO") == tamsayi(stoklar, r, "STOK_STOKNO");
+        if (!var && (!kabul || kabul(r)))
+            return r;
+    }
+    return -1;
 }
 
 // Key by key, as a keyboard types it.
@@ -173,42 +192,6 @@ DataTable fiyatliSatir(double fiyat, double kdvDahil, const QList<double> &oranl
                  kdv, oranlar[0], oranlar[1], oranlar[2], oranlar[3], k, indirimYazi});
     return t;
 }
-
-// A server that answers exactly one call with result and keeps the parameters it was sent.
-struct TekCagri
-{
-    std::shared_ptr<std::vector<WireValue>> gelen = std::make_shared<std::vector<WireValue>>();
-    std::unique_ptr<ScriptedPeer> peer;
-    TSQLConnection baglanti;
-
-    explicit TekCagri(WireValue result)
-    {
-        peer = std::make_unique<ScriptedPeer>([g = gelen, result](QTcpSocket &s) {
-            ScriptedPeer::greet(s);
-            const QByteArray payload = ScriptedPeer::readFrame(s);
-            if (payload.isEmpty())
-                return;
-            rpc::Call call = rpc::decodeCall(payload);
-            *g = call.params;
-            if (!call.method) {
-                ScriptedPeer::sendFrame(s, rpc::encodeError(QStringLiteral("bilinmeyen")));
-            } else {
-                std::vector<WireValue> values(call.method->params.size());
-                values.push_back(result);
-                ScriptedPeer::sendFrame(s, rpc::encodeReply(*call.method, values));
-            }
-            ScriptedPeer::waitUntilClosed(s);
-        });
-        baglanti.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        baglanti.SetParam(QStringLiteral("Port"), QString::number(peer->port()));
-        baglanti.SetTimeouts(3000, 3000);
-    }
-    const std::vector<WireValue> &bitir()
-    {
-        peer.reset();
-        return *gelen;
-    }
-};
 
 } // namespace
 
@@ -707,14 +690,7 @@ private slots:
 
         const DataTable &tablo = yeniler->tablo();
         const DataTable once = sepet();
-        int satir = -1;
-        for (int r = 0; r < tablo.rowCount() && satir < 0; ++r) {
-            bool var = false;
-            for (int s = 0; s < once.rowCount(); ++s)
-                var = var || tamsayi(once, s, "STOKNO") == tamsayi(tablo, r, "STOK_STOKNO");
-            if (!var)
-                satir = r;
-        }
+        const int satir = sepetteOlmayanSatir(tablo, once);
         QVERIFY2(satir >= 0, "every new stock is in the basket already");
         const int stokno = tamsayi(tablo, satir, "STOK_STOKNO");
         const QString fiyatBasligi = tamsayi(tablo, satir, "K") > 0
@@ -763,14 +739,7 @@ private slots:
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
         const DataTable once = sepet();
-        int satir = -1;
-        for (int r = stok.rowCount() - 1; r >= 0 && satir < 0; --r) {
-            bool var = false;
-            for (int s = 0; s < once.rowCount(); ++s)
-                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
-            if (!var)
-                satir = r;
-        }
+        const int satir = sepetteOlmayanSatir(stok, once, true);
         QVERIFY(satir >= 0);
         const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
         auto oturum = std::make_unique<TSonucBilgisi>();
@@ -804,14 +773,7 @@ private slots:
         const DataTable &stok = p.liste->stok();
         const DataTable once = sepet();
         // A row whose stock is not in the basket yet.
-        int satir = -1;
-        for (int r = 0; r < stok.rowCount() && satir < 0; ++r) {
-            bool var = false;
-            for (int s = 0; s < once.rowCount(); ++s)
-                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
-            if (!var)
-                satir = r;
-        }
+        const int satir = sepetteOlmayanSatir(stok, once);
         QVERIFY(satir >= 0);
         const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
         p.liste->grid()->setCurrentRow(satir);
@@ -900,14 +862,8 @@ private slots:
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
         const DataTable once = sepet();
-        int satir = -1;
-        for (int r = 0; r < stok.rowCount() && satir < 0; ++r) {
-            bool var = false;
-            for (int s = 0; s < once.rowCount(); ++s)
-                var = var || tamsayi(once, s, "STOKNO") == tamsayi(stok, r, "STOK_STOKNO");
-            if (!var && sayi(stok, r, "FIYAT") != 77)
-                satir = r;
-        }
+        const int satir = sepetteOlmayanSatir(
+            stok, once, false, [&stok](int r) { return sayi(stok, r, "FIYAT") != 77; });
         QVERIFY(satir >= 0);
         const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
         p.liste->grid()->setCurrentRow(satir);
@@ -1001,7 +957,7 @@ private slots:
         TSonucBilgisi sbilgi = bayiOturumu();
         Pencere p(sunucu.baglanti, sbilgi);
         QVERIFY(p.ara(QStringLiteral("  abc")));
-        const std::vector<WireValue> gelen = sunucu.bitir();
+        const std::vector<WireValue> gelen = sunucu.bitir().params;
         QVERIFY(!gelen.empty());
         QCOMPARE(std::get<QString>(gelen.at(0)), QStringLiteral("  ABC"));
         QCOMPARE(p.baslik, QStringLiteral("2=Stok Listesi"));

@@ -15,6 +15,7 @@
 #include "rpcmessage.h"
 #include "scriptedpeer.h"
 #include "scriptedplatform.h"
+#include "tekcagri.h"
 #include "tseccari.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
@@ -117,49 +118,6 @@ void ciftTikla(Tseccari &board, int tableRow)
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at);
 }
-
-// A server that answers exactly one call with result and keeps what it was sent.
-struct TekCagri
-{
-    struct Gelen
-    {
-        QString method;
-        std::vector<WireValue> params;
-    };
-    std::shared_ptr<Gelen> gelen = std::make_shared<Gelen>();
-    std::unique_ptr<ScriptedPeer> peer;
-    TSQLConnection baglanti;
-
-    explicit TekCagri(WireValue result)
-    {
-        peer = std::make_unique<ScriptedPeer>([g = gelen, result](QTcpSocket &s) {
-            ScriptedPeer::greet(s);
-            const QByteArray payload = ScriptedPeer::readFrame(s);
-            if (payload.isEmpty())
-                return;
-            rpc::Call call = rpc::decodeCall(payload);
-            g->method = call.name;
-            g->params = call.params;
-            if (!call.method) {
-                ScriptedPeer::sendFrame(s, rpc::encodeError(QStringLiteral("bilinmeyen")));
-            } else {
-                std::vector<WireValue> values(call.method->params.size());
-                values.push_back(result);
-                ScriptedPeer::sendFrame(s, rpc::encodeReply(*call.method, values));
-            }
-            ScriptedPeer::waitUntilClosed(s);
-        });
-        baglanti.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        baglanti.SetParam(QStringLiteral("Port"), QString::number(peer->port()));
-        baglanti.SetTimeouts(3000, 3000);
-    }
-    // Waits until the peer's script has ended, so what it kept can be read.
-    const Gelen &bitir()
-    {
-        peer.reset();
-        return *gelen;
-    }
-};
 
 // Customer rows with account numbers 0, none and 7 and nothing but code and name.
 DataTable numarasizCariler()
