@@ -62,6 +62,17 @@ void exec(QSqlDatabase db, const QString &sql)
         throw RemoteError(QStringLiteral("Database error: ") + query.lastError().text());
 }
 
+QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    exec(q);
+    return q;
+}
+
 QSqlDatabase forThisThread(const QString &path)
 {
     const QString name = connectionName();

@@ -3,11 +3,11 @@
 // The server's SQLite database: one file, schema versioned, one Qt connection per thread.
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 struct DemoOptions;
-
-class QSqlQuery;
 
 namespace database {
 
@@ -34,5 +34,7 @@ void closeForThisThread();
 // Runs a prepared query; throws RemoteError with the driver's text on failure.
 void exec(QSqlQuery &query);
 void exec(QSqlDatabase db, const QString &sql);
+// Prepares sql, binds values in order and runs it forward-only; throws RemoteError.
+QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
 
 } // namespace database

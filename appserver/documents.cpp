@@ -216,16 +216,6 @@ private:
     QList<Column> m_columns;
 };
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    database::exec(q);
-    return q;
-}
-
 QString words999(int n)
 {
     static const char *const ones[] = {"",    "bir",  "iki",  "üç",    "dört",
@@ -275,12 +265,12 @@ struct Receivable
 
 Receivable receivable(QSqlDatabase db, int carino, double endOfDay)
 {
-    QSqlQuery q =
-        run(db,
-            QStringLiteral("SELECT COALESCE(SUM(borc), 0), COALESCE(SUM(alacak), 0),"
-                           "       COALESCE(SUM(CASE WHEN vade >= ? THEN borc ELSE 0 END), 0)"
-                           "  FROM carihareketleri WHERE carino = ? AND tarih < ?"),
-            {endOfDay, carino, endOfDay});
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral("SELECT COALESCE(SUM(borc), 0), COALESCE(SUM(alacak), 0),"
+                       "       COALESCE(SUM(CASE WHEN vade >= ? THEN borc ELSE 0 END), 0)"
+                       "  FROM carihareketleri WHERE carino = ? AND tarih < ?"),
+        {endOfDay, carino, endOfDay});
     Receivable r;
     if (q.next()) {
         r.borc = q.value(0).toDouble();
@@ -331,18 +321,18 @@ void customerSummary(Sheet &s, QSqlDatabase db, const QSqlRecord &c, QDate asOf)
     s.columns({{QStringLiteral("Durum"), 3, Qt::AlignLeft},
                {QStringLiteral("Sipariş"), 1, Qt::AlignRight},
                {QStringLiteral("Net Tutar"), 2, Qt::AlignRight}});
-    QSqlQuery orders =
-        run(db,
-            QStringLiteral(
-                "SELECT d.adi, COUNT(o.idno), COALESCE(SUM(o.nettutar), 0) FROM siparisdurumlari d"
-                "  LEFT JOIN siparisler o ON o.durum = d.durum AND o.carino = ? AND o.tarih < ?"
-                " GROUP BY d.durum ORDER BY d.durum"),
-            {carino, endOfDay});
+    QSqlQuery orders = database::query(
+        db,
+        QStringLiteral(
+            "SELECT d.adi, COUNT(o.idno), COALESCE(SUM(o.nettutar), 0) FROM siparisdurumlari d"
+            "  LEFT JOIN siparisler o ON o.durum = d.durum AND o.carino = ? AND o.tarih < ?"
+            " GROUP BY d.durum ORDER BY d.durum"),
+        {carino, endOfDay});
     while (orders.next())
         s.row({orders.value(0).toString(), orders.value(1).toString(),
                money(orders.value(2).toDouble())});
     s.endTable();
-    QSqlQuery open = run(
+    QSqlQuery open = database::query(
         db,
         QStringLiteral(
             "SELECT COUNT(*), COALESCE(SUM(l.miktar - l.teslimedilen), 0),"
@@ -366,11 +356,11 @@ void customerSummary(Sheet &s, QSqlDatabase db, const QSqlRecord &c, QDate asOf)
                {QStringLiteral("Borç"), 2, Qt::AlignRight},
                {QStringLiteral("Alacak"), 2, Qt::AlignRight},
                {QStringLiteral("Bakiye"), 2, Qt::AlignRight}});
-    QSqlQuery moves =
-        run(db,
-            QStringLiteral("SELECT tarih, turadi, evrak, vade, borc, alacak FROM carihareketleri"
-                           " WHERE carino = ? AND tarih < ? ORDER BY sirano"),
-            {carino, endOfDay});
+    QSqlQuery moves = database::query(
+        db,
+        QStringLiteral("SELECT tarih, turadi, evrak, vade, borc, alacak FROM carihareketleri"
+                       " WHERE carino = ? AND tarih < ? ORDER BY sirano"),
+        {carino, endOfDay});
     QList<QStringList> rows;
     double running = 0;
     while (moves.next()) {
@@ -400,10 +390,10 @@ void receivablesOfAll(Sheet &s, QSqlDatabase db, QDate asOf)
                {QStringLiteral("Bakiye"), 2.4, Qt::AlignRight},
                {QStringLiteral("Vadesi Geçen"), 2.4, Qt::AlignRight},
                {QStringLiteral("Vadesi Gelmemiş"), 2.8, Qt::AlignRight}});
-    QSqlQuery q =
-        run(db, QStringLiteral(
-                    "SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, '') FROM cariler c"
-                    "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod"));
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral("SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, '') FROM cariler c"
+                       "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod"));
     double total = 0, overdue = 0;
     while (q.next()) {
         const Receivable r = receivable(db, q.value(0).toInt(), endOfDay);
@@ -434,15 +424,15 @@ QString amountInWords(double amount)
 
 QByteArray renderReceiptPdf(QSqlDatabase db, int sirano)
 {
-    QSqlQuery q =
-        run(db,
-            QStringLiteral("SELECT p.sirano, p.kartsahibi, p.kartno, p.banka, p.taksit, p.tutar, "
-                           "p.onaykodu, p.tarih,"
-                           "       t.evrakno, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, "
-                           "c.il, c.vergidairesi, c.vergino"
-                           "  FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat"
-                           "  JOIN cariler c ON c.carino = t.carino WHERE p.sirano = ?"),
-            {sirano});
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral("SELECT p.sirano, p.kartsahibi, p.kartno, p.banka, p.taksit, p.tutar, "
+                       "p.onaykodu, p.tarih,"
+                       "       t.evrakno, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, "
+                       "c.il, c.vergidairesi, c.vergino"
+                       "  FROM sanalposodemeleri p JOIN tahsilatlar t ON t.idno = p.tahsilat"
+                       "  JOIN cariler c ON c.carino = t.carino WHERE p.sirano = ?"),
+        {sirano});
     if (!q.next())
         return {};
     auto v = [&](int i) { return q.value(i).toString(); };
@@ -507,7 +497,7 @@ QByteArray renderCustomerReportPdf(QSqlDatabase db, int carino, QDate asOf)
         asOf = QDate::currentDate();
     QSqlRecord account;
     if (carino != 0) {
-        QSqlQuery q = run(
+        QSqlQuery q = database::query(
             db,
             QStringLiteral("SELECT c.*, COALESCE(s.adi, '') AS saticiadi FROM cariler c"
                            "  LEFT JOIN saticilar s ON s.saticino = c.saticino WHERE c.carino = ?"),

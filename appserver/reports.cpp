@@ -189,17 +189,6 @@ private:
     QList<Column> m_columns;
 };
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
-    return q;
-}
-
 struct Invoice
 {
     QDate date;
@@ -218,11 +207,11 @@ struct Month
 QByteArray renderSalesTablePdf(QSqlDatabase db, int carino, QDate first, QDate last,
                                const QString &salesmanText)
 {
-    QSqlQuery account =
-        run(db,
-            QStringLiteral("SELECT c.carikod, c.cariadi, c.il, COALESCE(s.adi, '') FROM cariler c"
-                           "  LEFT JOIN saticilar s ON s.saticino = c.saticino WHERE c.carino = ?"),
-            {carino});
+    QSqlQuery account = database::query(
+        db,
+        QStringLiteral("SELECT c.carikod, c.cariadi, c.il, COALESCE(s.adi, '') FROM cariler c"
+                       "  LEFT JOIN saticilar s ON s.saticino = c.saticino WHERE c.carino = ?"),
+        {carino});
     if (!account.next())
         return {};
     const double from = toDayCount(first);
@@ -230,13 +219,13 @@ QByteArray renderSalesTablePdf(QSqlDatabase db, int carino, QDate first, QDate l
 
     QList<Invoice> invoices;
     QMap<QString, Month> months; // "yyyy-MM", in order
-    QSqlQuery inv =
-        run(db,
-            QStringLiteral(
-                "SELECT f.idno, f.tarih, f.evrakno, f.turu, COALESCE(s.adi, '') FROM faturalar f"
-                "  LEFT JOIN saticilar s ON s.saticino = f.saticino"
-                " WHERE f.carino = ? AND f.tarih >= ? AND f.tarih < ? ORDER BY f.tarih, f.idno"),
-            {carino, from, until});
+    QSqlQuery inv = database::query(
+        db,
+        QStringLiteral(
+            "SELECT f.idno, f.tarih, f.evrakno, f.turu, COALESCE(s.adi, '') FROM faturalar f"
+            "  LEFT JOIN saticilar s ON s.saticino = f.saticino"
+            " WHERE f.carino = ? AND f.tarih >= ? AND f.tarih < ? ORDER BY f.tarih, f.idno"),
+        {carino, from, until});
     while (inv.next()) {
         Invoice i;
         i.date = fromDayCount(inv.value(1).toDouble()).date();
@@ -250,7 +239,7 @@ QByteArray renderSalesTablePdf(QSqlDatabase db, int carino, QDate first, QDate l
         sum = RoundCents(sum + i.totals.kdvDahil);
         invoices << i;
     }
-    QSqlQuery cash = run(
+    QSqlQuery cash = database::query(
         db,
         QStringLiteral(
             "SELECT tarih, turadi, borc, alacak FROM carihareketleri"
@@ -264,11 +253,11 @@ QByteArray renderSalesTablePdf(QSqlDatabase db, int carino, QDate first, QDate l
             cash.value(1).toString() == QStringLiteral("Tahsilat") ? m.tahsilat : m.tediye;
         sum = RoundCents(sum + amount);
     }
-    QSqlQuery balance =
-        run(db,
-            QStringLiteral("SELECT COALESCE(SUM(borc), 0) - COALESCE(SUM(alacak), 0) FROM "
-                           "carihareketleri WHERE carino = ? AND tarih < ?"),
-            {carino, until});
+    QSqlQuery balance = database::query(
+        db,
+        QStringLiteral("SELECT COALESCE(SUM(borc), 0) - COALESCE(SUM(alacak), 0) FROM "
+                       "carihareketleri WHERE carino = ? AND tarih < ?"),
+        {carino, until});
     const double closing = balance.next() ? RoundCents(balance.value(0).toDouble()) : 0;
 
     QByteArray bytes;

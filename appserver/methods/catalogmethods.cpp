@@ -37,20 +37,18 @@ const QList<ColumnDef> &stockColumns()
 DataTable stockTable(QSqlDatabase db, const Account &account, const QString &where,
                      const QVariantList &values)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-                  "SELECT s.durum, s.oem1, s.oem2, s.oem3, s.barkod, s.adi, s.oem4, s.stokno,"
-                  "       s.ureticikodu, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.ozelkod,"
-                  "       s.marka, s.model, s.anagrup, s.kalan, s.pkod, s.kdv, s.alinansiparis,"
-                  "       s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
-                  "       EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
-                  "  FROM stoklar s WHERE %1"
-                  " ORDER BY s.kalan DESC, s.adi, s.stokno")
-                  .arg(where));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral(
+            "SELECT s.durum, s.oem1, s.oem2, s.oem3, s.barkod, s.adi, s.oem4, s.stokno,"
+            "       s.ureticikodu, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.ozelkod,"
+            "       s.marka, s.model, s.anagrup, s.kalan, s.pkod, s.kdv, s.alinansiparis,"
+            "       s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
+            "       EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
+            "  FROM stoklar s WHERE %1"
+            " ORDER BY s.kalan DESC, s.adi, s.stokno")
+            .arg(where),
+        values);
 
     DataTable t(stockColumns());
     while (q.next()) {

@@ -234,22 +234,20 @@ DataTable basketTable(QSqlDatabase db, int carino)
 DataTable orderLineTable(QSqlDatabase db, const QString &where, const QVariantList &values,
                          const QString &orderBy, OrderLines figures)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-                  "SELECT l.sirano AS stokharno, l.sepetsirano, l.idno, l.teslimedilen, l.ilkfiyat,"
-                  "       o.tarih AS siparistarihi, o.kur, o.kurtl, o.teslimid, o.kargoid,"
-                  "       t.adi AS teslim, kt.adi AS kargo, d.adi AS siparisdurumu, %1, %2"
-                  "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
-                  "  JOIN cariler c ON c.carino = o.carino JOIN stoklar s ON s.stokno = l.stokno"
-                  "  LEFT JOIN teslimtipleri t ON t.sirano = o.teslimid"
-                  "  LEFT JOIN kargotipleri kt ON kt.sirano = o.kargoid"
-                  "  LEFT JOIN siparisdurumlari d ON d.durum = o.durum"
-                  " WHERE %3 ORDER BY %4")
-                  .arg(QLatin1StringView(lineColumns), QLatin1StringView(stockColumns), where, orderBy));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral(
+            "SELECT l.sirano AS stokharno, l.sepetsirano, l.idno, l.teslimedilen, l.ilkfiyat,"
+            "       o.tarih AS siparistarihi, o.kur, o.kurtl, o.teslimid, o.kargoid,"
+            "       t.adi AS teslim, kt.adi AS kargo, d.adi AS siparisdurumu, %1, %2"
+            "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
+            "  JOIN cariler c ON c.carino = o.carino JOIN stoklar s ON s.stokno = l.stokno"
+            "  LEFT JOIN teslimtipleri t ON t.sirano = o.teslimid"
+            "  LEFT JOIN kargotipleri kt ON kt.sirano = o.kargoid"
+            "  LEFT JOIN siparisdurumlari d ON d.durum = o.durum"
+            " WHERE %3 ORDER BY %4")
+            .arg(QLatin1StringView(lineColumns), QLatin1StringView(stockColumns), where, orderBy),
+        values);
     const Fields f(q);
     std::vector<LineRow> rows;
     while (q.next()) {

@@ -34,11 +34,7 @@ void acilisReklamVer(CallContext &ctx)
 
 int countOf(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
+    QSqlQuery q = database::query(db, sql, values);
     return q.next() ? q.value(0).toInt() : 0;
 }
 

@@ -23,12 +23,7 @@ constexpr int durumIptal = 8;
 
 bool exists(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
-    return q.next();
+    return database::query(db, sql, values).next();
 }
 
 // An order's totals are the sums of its lines, rounded after every addition as the

@@ -24,17 +24,6 @@ namespace {
 // Order states the board counts; list kinds 2..7 are states 1..6.
 constexpr int firstBoardState = 1, lastBoardState = 6;
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
-    return q;
-}
-
 // The board and the reports are for representatives (types 1 and 2), whatever type the
 // session copy claims: the type is read from kullanicilar.
 User requireSalesman(QSqlDatabase db, int sirano)
@@ -113,7 +102,7 @@ const QList<ColumnDef> &customerColumns()
 DataTable customerTable(QSqlDatabase db, const QString &where, const QVariantList &values,
                         const std::function<bool(const QString &)> &keep = {})
 {
-    QSqlQuery q = run(
+    QSqlQuery q = database::query(
         db,
         QStringLiteral(
             "SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, ''), COALESCE(h.bakiye, 0),"
@@ -206,7 +195,8 @@ void cariSepetVer(CallContext &ctx)
 void sepetSayisi(CallContext &ctx)
 {
     requireSalesmanSession(ctx, 0);
-    QSqlQuery q = run(ctx.db(), QStringLiteral("SELECT COUNT(DISTINCT carino) FROM sepet"));
+    QSqlQuery q =
+        database::query(ctx.db(), QStringLiteral("SELECT COUNT(DISTINCT carino) FROM sepet"));
     ctx.setResult(qint64(q.next() ? q.value(0).toInt() : 0));
 }
 
@@ -214,10 +204,10 @@ void sepetSayisi(CallContext &ctx)
 void tusSonuclariVer(CallContext &ctx)
 {
     requireSalesmanSession(ctx, 0);
-    QSqlQuery q = run(ctx.db(),
-                      QStringLiteral("SELECT durum, COUNT(*) FROM siparisler"
-                                     " WHERE durum BETWEEN ? AND ? GROUP BY durum"),
-                      {firstBoardState, lastBoardState});
+    QSqlQuery q = database::query(ctx.db(),
+                                  QStringLiteral("SELECT durum, COUNT(*) FROM siparisler"
+                                                 " WHERE durum BETWEEN ? AND ? GROUP BY durum"),
+                                  {firstBoardState, lastBoardState});
     TTusSonuclari r;
     while (q.next()) {
         const int count = q.value(1).toInt();
@@ -314,15 +304,15 @@ void raporEnCokSatilanStoklar(CallContext &ctx)
 {
     requireSalesmanSession(ctx, 0);
     const auto [from, until] = dayRange(ctx.number(1), ctx.number(2));
-    QSqlQuery q =
-        run(ctx.db(),
-            QStringLiteral("SELECT l.stokno, s.barkod, s.kod, s.adi, s.departman, l.miktar, "
-                           "l.birimfiyat, l.ind1, l.ind2,"
-                           "       l.masraf, l.kdv, f.turu = 'İade Faturası'"
-                           "  FROM faturasatirlari l JOIN faturalar f ON f.idno = l.idno JOIN "
-                           "stoklar s ON s.stokno = l.stokno"
-                           " WHERE f.tarih >= ? AND f.tarih < ? ORDER BY f.tarih, l.sirano"),
-            {from, until});
+    QSqlQuery q = database::query(
+        ctx.db(),
+        QStringLiteral("SELECT l.stokno, s.barkod, s.kod, s.adi, s.departman, l.miktar, "
+                       "l.birimfiyat, l.ind1, l.ind2,"
+                       "       l.masraf, l.kdv, f.turu = 'İade Faturası'"
+                       "  FROM faturasatirlari l JOIN faturalar f ON f.idno = l.idno JOIN "
+                       "stoklar s ON s.stokno = l.stokno"
+                       " WHERE f.tarih >= ? AND f.tarih < ? ORDER BY f.tarih, l.sirano"),
+        {from, until});
     struct Sold
     {
         QString barkod, kod, adi, departman;

@@ -16,17 +16,6 @@
 
 namespace {
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    database::exec(q);
-    return q;
-}
-
 // Column names with Turkish letters (the collection grid shows field names as captions).
 ColumnDef column(const char *utf8Name, FieldType type, int size = 0)
 {
@@ -47,12 +36,12 @@ void cariEkstreVer(CallContext &ctx)
 {
     const int carino = ctx.integer(0);
     const Account account = requireAccount(ctx.db(), carino);
-    QSqlQuery q =
-        run(ctx.db(),
-            QStringLiteral(
-                "SELECT tarih, turadi, evrak, borc, alacak, kur, idno, aciklama, vade, sirano"
-                "  FROM carihareketleri WHERE carino = ? ORDER BY sirano"),
-            {carino});
+    QSqlQuery q = database::query(
+        ctx.db(),
+        QStringLiteral(
+            "SELECT tarih, turadi, evrak, borc, alacak, kur, idno, aciklama, vade, sirano"
+            "  FROM carihareketleri WHERE carino = ? ORDER BY sirano"),
+        {carino});
     DataTable t({intColumn("CARINO"), dateColumn("TARIH"), textColumn("TURADI", 50),
                  textColumn("EVRAK", 30), floatColumn("BORC"), floatColumn("ALACAK"),
                  textColumn("KUR", 10), floatColumn("BAKIYE"), textColumn("D", 1),
@@ -196,7 +185,8 @@ const QList<LineColumn> &invoiceLineColumns()
 // The account of invoice idno.
 int requireInvoice(QSqlDatabase db, int idno)
 {
-    QSqlQuery q = run(db, QStringLiteral("SELECT carino FROM faturalar WHERE idno = ?"), {idno});
+    QSqlQuery q =
+        database::query(db, QStringLiteral("SELECT carino FROM faturalar WHERE idno = ?"), {idno});
     if (!q.next())
         throw RemoteError(QStringLiteral("Fatura bulunamadı: %1").arg(idno));
     return q.value(0).toInt();
@@ -211,7 +201,7 @@ void faturaGetir(CallContext &ctx)
     requireAccount(ctx.db(), carino);
     if (requireInvoice(ctx.db(), idno) != carino)
         throw RemoteError(QStringLiteral("Fatura %1 bu carinin değil: %2").arg(idno).arg(carino));
-    QSqlQuery q = run(
+    QSqlQuery q = database::query(
         ctx.db(),
         QStringLiteral(
             "SELECT l.sirano AS satirno, l.stokno, l.miktar, l.birimfiyat, l.ind1, l.ind2, "
@@ -263,8 +253,8 @@ void faturaAltGetir(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireInvoice(ctx.db(), idno);
-    QSqlQuery head =
-        run(ctx.db(), QStringLiteral("SELECT evrakno, turu FROM faturalar WHERE idno = ?"), {idno});
+    QSqlQuery head = database::query(
+        ctx.db(), QStringLiteral("SELECT evrakno, turu FROM faturalar WHERE idno = ?"), {idno});
     head.next();
     const InvoiceTotals totals = invoiceTotals(ctx.db(), idno);
     DataTable t({intColumn("IDNO"), textColumn("EVRAKNO", 30), textColumn("TURU", 50),
@@ -284,7 +274,8 @@ void faturaAltGetir(CallContext &ctx)
 
 void requireCollection(QSqlDatabase db, int idno)
 {
-    if (!run(db, QStringLiteral("SELECT 1 FROM tahsilatlar WHERE idno = ?"), {idno}).next())
+    if (!database::query(db, QStringLiteral("SELECT 1 FROM tahsilatlar WHERE idno = ?"), {idno})
+             .next())
         throw RemoteError(QStringLiteral("Tahsilat bulunamadı: %1").arg(idno));
 }
 
@@ -294,15 +285,15 @@ void tahsilat(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireCollection(ctx.db(), idno);
-    QSqlQuery q =
-        run(ctx.db(),
-            QStringLiteral("SELECT t.tarih, t.turu, l.cins, CASE WHEN l.evrakno = '' THEN "
-                           "t.evrakno ELSE l.evrakno END,"
-                           "       l.vade, l.tutar, l.kur, l.kurtl, l.aciklama, l.doviztutar, "
-                           "l.ref, t.saat, l.sirano"
-                           "  FROM tahsilatsatirlari l JOIN tahsilatlar t ON t.idno = l.idno"
-                           " WHERE l.idno = ? ORDER BY l.sirano"),
-            {idno});
+    QSqlQuery q = database::query(
+        ctx.db(),
+        QStringLiteral("SELECT t.tarih, t.turu, l.cins, CASE WHEN l.evrakno = '' THEN "
+                       "t.evrakno ELSE l.evrakno END,"
+                       "       l.vade, l.tutar, l.kur, l.kurtl, l.aciklama, l.doviztutar, "
+                       "l.ref, t.saat, l.sirano"
+                       "  FROM tahsilatsatirlari l JOIN tahsilatlar t ON t.idno = l.idno"
+                       " WHERE l.idno = ? ORDER BY l.sirano"),
+        {idno});
     DataTable t({column("Tarih", FieldType::Date), column("Türü", FieldType::String, 20),
                  column("Cins", FieldType::String, 20), column("EvrakNo", FieldType::String, 30),
                  column("Vade", FieldType::Date), column("Tutar", FieldType::Float),
@@ -328,16 +319,17 @@ void sanalposSiranoVer(CallContext &ctx)
 {
     const int idno = ctx.integer(0);
     requireCollection(ctx.db(), idno);
-    QSqlQuery q =
-        run(ctx.db(), QStringLiteral("SELECT sirano FROM sanalposodemeleri WHERE tahsilat = ?"),
-            {idno});
+    QSqlQuery q = database::query(
+        ctx.db(), QStringLiteral("SELECT sirano FROM sanalposodemeleri WHERE tahsilat = ?"),
+        {idno});
     ctx.setResult(qint64(q.next() ? q.value(0).toInt() : 0));
 }
 
 void sanalPosPdfVer(CallContext &ctx)
 {
     const int sirano = ctx.integer(0);
-    if (!run(ctx.db(), QStringLiteral("SELECT 1 FROM sanalposodemeleri WHERE sirano = ?"), {sirano})
+    if (!database::query(
+             ctx.db(), QStringLiteral("SELECT 1 FROM sanalposodemeleri WHERE sirano = ?"), {sirano})
              .next())
         throw RemoteError(QStringLiteral("Sanal POS dekontu bulunamadı: %1").arg(sirano));
     const QByteArray pdf = renderReceiptPdf(ctx.db(), sirano);
