@@ -1,9 +1,9 @@
 #pragma once
 
-// The demo dealer BAYI's basket tab against a test server: the session, and the basket view
-// with its line commands set up as the main window sets them up.
+// The demo dealer BAYI's basket tab against a test server: the basket view with its line
+// commands set up as the main window sets them up.
 
-#include "records.h"
+#include "bayioturumu.h"
 #include "sepetgorunumu.h"
 #include "sepetsatirislemleri.h"
 #include "tsqlconnection.h"
@@ -11,26 +11,6 @@
 #include <memory>
 
 namespace bayi {
-
-constexpr int sirano = 1; // the demo login BAYI and its account
-constexpr int carino = 1001;
-
-inline TSonucBilgisi oturum()
-{
-    TSonucBilgisi s;
-    s.SetSirano(sirano);
-    s.SetADI(QStringLiteral("BAYI"));
-    s.SetCARINO(carino);
-    s.SetCariAdi(QStringLiteral("Bayi Otomotiv Yedek Parça"));
-    return s;
-}
-
-inline std::unique_ptr<TSonucBilgisi> kopya()
-{
-    auto k = std::make_unique<TSonucBilgisi>();
-    k->Kopyala(oturum());
-    return k;
-}
 
 struct Sekme
 {

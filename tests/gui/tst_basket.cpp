@@ -4,6 +4,7 @@
 // what the user sees when the server cannot be reached or refuses a call.
 
 #include "appserverprocess.h"
+#include "bayioturumu.h"
 #include "datatable.h"
 #include "listgrid.h"
 #include "mesajgoster.h"
@@ -32,25 +33,8 @@
 
 namespace {
 
-constexpr int bayiSirano = 1; // the demo login BAYI
-constexpr int bayiCarino = 1001;
-
-TSonucBilgisi oturum(int carino = bayiCarino)
-{
-    TSonucBilgisi s;
-    s.SetSirano(bayiSirano);
-    s.SetADI(QStringLiteral("BAYI"));
-    s.SetCARINO(carino);
-    s.SetMusteriTipi(0);
-    return s;
-}
-
-std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s)
-{
-    auto k = std::make_unique<TSonucBilgisi>();
-    k->Kopyala(s);
-    return k;
-}
+using bayi::kopya;
+using bayi::oturum;
 
 QString tutar(double value)
 {
@@ -114,8 +98,8 @@ class tst_Basket : public QObject
         auto c = acik();
         TServerMethods1Client client(c.get(), false);
         const int sonuc =
-            client.SepetEkle2(kopya(oturum()), bayiCarino, stokno, QString(), QString(), s.miktar,
-                              s.kdv, s.fiyat, s.ind1, bayiSirano, 0, s.ind2, 0, 0);
+            client.SepetEkle2(kopya(oturum()), bayi::carino, stokno, QString(), QString(), s.miktar,
+                              s.kdv, s.fiyat, s.ind1, bayi::sirano, 0, s.ind2, 0, 0);
         QCOMPARE(sonuc, 1);
     }
 
@@ -123,7 +107,7 @@ class tst_Basket : public QObject
     {
         auto c = acik();
         TServerMethods1Client client(c.get(), false);
-        return client.SepetVer2(bayiCarino);
+        return client.SepetVer2(bayi::carino);
     }
 
     void secimGonder(int sirano, int secim)
@@ -195,7 +179,7 @@ private slots:
         QVERIFY2(server.start(), qPrintable(server.error()));
         auto c = acik();
         TServerMethods1Client client(c.get(), false);
-        const DataTable yeniler = client.YenilerVer2(bayiCarino);
+        const DataTable yeniler = client.YenilerVer2(bayi::carino);
         for (int r = 0; r < yeniler.rowCount() && stoklar.size() < 4; ++r)
             stoklar << int(yeniler.toInt(r, kolon(yeniler, "STOK_STOKNO")));
         QCOMPARE(stoklar.size(), 4);

@@ -4,6 +4,7 @@
 // and the way of a row into the basket.
 
 #include "appserverprocess.h"
+#include "bayioturumu.h"
 #include "buyukharf.h"
 #include "datasethelpers.h"
 #include "datatablemodel.h"
@@ -56,22 +57,7 @@ namespace {
 
 constexpr int aramaSuresi = 15000;
 
-TSonucBilgisi bayiOturumu(int musteriTipi = 0)
-{
-    TSonucBilgisi s;
-    s.SetSirano(1);
-    s.SetADI(QStringLiteral("BAYI"));
-    s.SetMusteriTipi(musteriTipi);
-    s.SetCARINO(1001);
-    return s;
-}
-
-std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s)
-{
-    auto k = std::make_unique<TSonucBilgisi>();
-    k->Kopyala(s);
-    return k;
-}
+using bayi::kopya;
 
 double sayi(const DataTable &t, int row, const char *alan)
 {
@@ -230,7 +216,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         yaz(p.araedit, typed);
         QCOMPARE(p.araedit->text(), shown);
@@ -239,7 +225,7 @@ private slots:
     void pastedTextIsNotFolded()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QGuiApplication::clipboard()->setText(QStringLiteral("ŞÖĞ"));
         QTest::keyClick(p.araedit, Qt::Key_V, Qt::ControlModifier);
@@ -257,7 +243,7 @@ private slots:
     {
         QFETCH(QString, text);
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         yaz(p.araedit, text);
         QTest::keyClick(p.araedit, Qt::Key_Return);
@@ -273,7 +259,7 @@ private slots:
     void searchShowsTheServersRowsInItsOrder()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         const DataTable beklenen =
             m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(sbilgi));
@@ -306,7 +292,7 @@ private slots:
     void searchWithoutHitsShowsZero()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         QVERIFY(p.liste->grid()->visibleRowCount() > 0);
@@ -326,7 +312,7 @@ private slots:
         TSQLConnection bagc;
         bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         bagc.SetParam(QStringLiteral("Port"), QString::number(port));
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         QCOMPARE(platform.messages.size(), 1);
@@ -342,7 +328,7 @@ private slots:
     void clearEmptiesListAndBox()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         p.liste->SpeedButton1Click();
@@ -407,7 +393,7 @@ private slots:
         QFETCH(int, genislik);
         QFETCH(bool, genis);
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu(4);
+        TSonucBilgisi sbilgi = bayi::oturum(4);
         Pencere p(*m_bagc, sbilgi, genislik);
         p.liste->KullaniciTipiUygula(4);
         QVERIFY(p.ara(QStringLiteral("filtre")));
@@ -435,7 +421,7 @@ private slots:
         QFETCH(bool, miktarlar);
         QFETCH(bool, kampanya);
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu(tip);
+        TSonucBilgisi sbilgi = bayi::oturum(tip);
         Pencere p(*m_bagc, sbilgi);
         p.liste->KullaniciTipiUygula(tip);
         QVERIFY(p.ara(QStringLiteral("filtre")));
@@ -643,7 +629,7 @@ private slots:
     void dialogShowsTheStocksPicture()
     {
         const DataTable stok =
-            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayiOturumu()));
+            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayi::oturum()));
         int resimli = -1, resimsiz = -1;
         for (int r = 0; r < stok.rowCount(); ++r) {
             (tamsayi(stok, r, "RESIM") == 1 ? resimli : resimsiz) = r;
@@ -676,7 +662,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
-        form.sbilgi().Kopyala(bayiOturumu());
+        form.sbilgi().Kopyala(bayi::oturum());
         const SepetErisimi erisim = SepetBagla(form);
         const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, erisim);
         StokDiyaloglariniBagla(form, listeler, erisim);
@@ -734,7 +720,7 @@ private slots:
     void otherVatRateOpensTheAddDialog()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
@@ -767,7 +753,7 @@ private slots:
     void addingAndChangingReachTheServer()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
@@ -832,7 +818,7 @@ private slots:
     {
         QFETCH(QString, typed);
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable once = sepet();
@@ -857,7 +843,7 @@ private slots:
     void salesmanPriceCountsOnlyWhenChanging()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu(1);
+        TSonucBilgisi sbilgi = bayi::oturum(1);
         Pencere p(*m_bagc, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
@@ -904,7 +890,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
-        form.sbilgi().Kopyala(bayiOturumu());
+        form.sbilgi().Kopyala(bayi::oturum());
         int tipOnceki = -1;
         form.kullaniciTipiDegisti = [&tipOnceki](int tip) { tipOnceki = tip; };
         int sepetYuklendi = 0;
@@ -916,7 +902,7 @@ private slots:
         const auto baslik = [&form] { return form.sPageControl1->tabText(TForm1::sstoklistesi); };
 
         const DataTable beklenen =
-            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayiOturumu()));
+            m_client->TrelvanStokAraGetir(QStringLiteral("FILTRE"), kopya(bayi::oturum()));
         form.araedit->setFocus();
         yaz(form.araedit, QStringLiteral("fıltre"));
         QCOMPARE(form.araedit->text(), QStringLiteral("FILTRE"));
@@ -954,7 +940,7 @@ private slots:
         cevap.appendRow({5, QVariant(), 0.0});
         cevap.appendRow({9, 1, 4.0});
         TekCagri sunucu{cevap};
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(sunucu.baglanti, sbilgi);
         QVERIFY(p.ara(QStringLiteral("  abc")));
         const std::vector<WireValue> gelen = sunucu.bitir().params;
@@ -969,7 +955,7 @@ private slots:
     void accountChangedDuringSearchDropsItsRows()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         yaz(p.araedit, QStringLiteral("filtre"));
         QSignalSpy bitti(p.liste, &StokListesi::aramaBitti);
@@ -985,7 +971,7 @@ private slots:
     void rowMenu()
     {
         ScriptedPlatform platform;
-        TSonucBilgisi sbilgi = bayiOturumu();
+        TSonucBilgisi sbilgi = bayi::oturum();
         Pencere p(*m_bagc, sbilgi);
         QStringList metinler;
         for (const QAction *a : p.liste->popstok()->actions())

@@ -4,6 +4,7 @@
 // way to the basket line or a new one, and failures that leave the tab usable.
 
 #include "appserverprocess.h"
+#include "bayioturumu.h"
 #include "datatable.h"
 #include "datatablemodel.h"
 #include "durumhucresi.h"
@@ -34,8 +35,6 @@
 #include <QTest>
 
 namespace {
-
-constexpr int bayiCarino = 1001;
 
 int kolon(const DataTable &t, const char *ad)
 {
@@ -100,14 +99,14 @@ class tst_NewStocks : public QObject
     {
         auto c = acik();
         TServerMethods1Client client(c.get(), false);
-        return client.YenilerVer2(bayiCarino);
+        return client.YenilerVer2(bayi::carino);
     }
 
     DataTable kampanyalilar(int tip)
     {
         auto c = acik();
         TServerMethods1Client client(c.get(), false);
-        return client.KampanyaliVer2(bayiCarino, tip);
+        return client.KampanyaliVer2(bayi::carino, tip);
     }
 
     struct Pencere
@@ -120,10 +119,7 @@ class tst_NewStocks : public QObject
         {
             form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
             form.bagc().SetParam(QStringLiteral("Port"), QString::number(port));
-            form.sbilgi().SetSirano(1);
-            form.sbilgi().SetADI(QStringLiteral("BAYI"));
-            form.sbilgi().SetCARINO(bayiCarino);
-            form.sbilgi().SetMusteriTipi(tip);
+            form.sbilgi().Kopyala(bayi::oturum(tip));
             sepet = SepetBagla(form);
             listeler = YeniKampanyaBagla(form, sepet);
             for (StokVitrini *l : {listeler.yeniler, listeler.kampanyali}) {
@@ -338,10 +334,7 @@ private slots:
         {
             auto c = acik();
             TServerMethods1Client client(c.get(), false);
-            auto bilgi = std::make_unique<TSonucBilgisi>();
-            bilgi->SetSirano(1);
-            bilgi->SetCARINO(bayiCarino);
-            QCOMPARE(client.SepetHepsiniSil(std::move(bilgi)), 1);
+            QCOMPARE(client.SepetHepsiniSil(bayi::kopya()), 1);
         }
         Pencere p(server.port());
         StokVitrini *l = p.listeler.yeniler;
@@ -370,11 +363,8 @@ private slots:
         {
             auto c = acik();
             TServerMethods1Client client(c.get(), false);
-            auto bilgi = std::make_unique<TSonucBilgisi>();
-            bilgi->SetSirano(1);
-            bilgi->SetCARINO(bayiCarino);
-            QCOMPARE(client.SepetEkle2(std::move(bilgi), bayiCarino, stokno, QString(), QString(),
-                                       2, 1, 10, 0, 1, 0, 0, 0, 0),
+            QCOMPARE(client.SepetEkle2(bayi::kopya(), bayi::carino, stokno, QString(), QString(), 2,
+                                       1, 10, 0, 1, 0, 0, 0, 0),
                      1);
         }
         p.sepet.SepetYukle();
@@ -424,7 +414,7 @@ private slots:
         QVERIFY(l->grid()->isEnabled());
 
         // And it loads again once the server answers.
-        p.form.sbilgi().SetCARINO(bayiCarino);
+        p.form.sbilgi().SetCARINO(bayi::carino);
         QVERIFY(p.goster(TForm1::syeniler, l));
         QCOMPARE(platform.messages.size(), 2);
         QCOMPARE(stoknolar(l->tablo()), satirlar);

@@ -4,6 +4,7 @@
 
 #include "appserverprocess.h"
 #include "async.h"
+#include "bayioturumu.h"
 #include "datatable.h"
 #include "listgrid.h"
 #include "records.h"
@@ -24,12 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-constexpr int bayiCarino = 1001; // the demo login BAYI's account
-
-} // namespace
-
 class tst_OrderMovements : public QObject
 {
     Q_OBJECT
@@ -41,7 +36,7 @@ class tst_OrderMovements : public QObject
         auto con = server.connection();
         con->Open();
         TServerMethods1Client client(con.get(), false);
-        return client.TumSiparislerVer(bayiCarino, stokno);
+        return client.TumSiparislerVer(bayi::carino, stokno);
     }
 
 private slots:
@@ -50,7 +45,7 @@ private slots:
     void allLinesThenOneStock()
     {
         TSonucBilgisi sbilgi;
-        sbilgi.SetCARINO(bayiCarino);
+        sbilgi.SetCARINO(bayi::carino);
         const DataTable all = serverLines(0);
         QVERIFY(all.rowCount() > 1);
 
@@ -116,7 +111,7 @@ private slots:
     {
         QFETCH(int, type);
         TSonucBilgisi sbilgi;
-        sbilgi.SetCARINO(bayiCarino);
+        sbilgi.SetCARINO(bayi::carino);
         Ttumsiparisler window(sbilgi, 0, server.connection());
         window.KullaniciTipiUygula(type);
         QTEST(window.grid()->isColumnShown(QStringLiteral("ELDEKI")), "onHand");
@@ -135,7 +130,7 @@ private slots:
         dead.SetParam(QStringLiteral("Port"), QString::number(unused.serverPort()));
         unused.close();
         TSonucBilgisi sbilgi;
-        sbilgi.SetCARINO(bayiCarino);
+        sbilgi.SetCARINO(bayi::carino);
         Komut([&] { SiparisHareketleriniGoster(nullptr, dead, sbilgi, 0); });
         QCOMPARE(platform.messages.size(), 1); // the general error report
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
