@@ -38,11 +38,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created with demo data when new)."), QStringLiteral("PATH"));
     const QCommandLineOption registerOpt(QStringLiteral("register"), QStringLiteral("Register computer ID for user (repeatable)."), QStringLiteral("ID=USER"));
     const QCommandLineOption stocksOpt(QStringLiteral("stocks"), QStringLiteral("Stocks in a new demo database (default 5000)."), QStringLiteral("N"), QStringLiteral("5000"));
+    const QCommandLineOption dealerOrdersOpt(QStringLiteral("dealer-orders"), QStringLiteral("Orders of the demo dealer BAYI (account 1001) in a new demo database (default 16)."), QStringLiteral("N"), QStringLiteral("16"));
+    const QCommandLineOption boardBalancesOpt(QStringLiteral("board-balances"), QStringLiteral("Outstanding order lines of one dealer on TEMSILCI's customer board in a new demo database (default 0: its ordinary orders)."), QStringLiteral("M"), QStringLiteral("0"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -67,11 +69,13 @@ int main(int argc, char *argv[])
     }
 
     DemoOptions demo;
-    bool ok4 = false, ok5 = false;
+    bool ok4 = false, ok5 = false, ok7 = false, ok8 = false;
     demo.stocks = parser.value(stocksOpt).toInt(&ok4);
     demo.seed = parser.value(seedOpt).toUInt(&ok5);
-    if (!ok4 || !ok5 || demo.stocks < 0) {
-        std::fprintf(stderr, "trelvan-appserver: --stocks and --seed take whole numbers\n");
+    demo.dealerOrders = parser.value(dealerOrdersOpt).toInt(&ok7);
+    demo.boardBalances = parser.value(boardBalancesOpt).toInt(&ok8);
+    if (!ok4 || !ok5 || !ok7 || !ok8 || demo.stocks < 0 || demo.dealerOrders < 0 || demo.boardBalances < 0) {
+        std::fprintf(stderr, "trelvan-appserver: --stocks, --dealer-orders, --board-balances and --seed take whole numbers\n");
         return 64;
     }
     if (const QString error = database::prepare(config.databasePath, demo); !error.isEmpty()) {

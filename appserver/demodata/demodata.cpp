@@ -19,7 +19,7 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     const QList<DemoStock> stocks = makeStocks(ctx, options.stocks);
     makeProductPictures(ctx, stocks);
     const DemoShipping shipping = makeShipping(ctx);
-    const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping);
+    const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping, options);
     makeStatements(ctx, stocks, accounts, shipments);
     makeNotices(ctx);
 }

@@ -12,6 +12,11 @@ struct DemoOptions
     int stocks = 5000; // how many stocks to generate
     quint32 seed = 1;  // the same seed gives the same data
     QDate today;       // dates run back from here; invalid: the day the data is made
+    // Bigger worlds for the benchmarks: the orders of the demo dealer BAYI (account 1001),
+    // and the outstanding order lines of one dealer of TEMSILCI's salesman (0: none made
+    // on purpose, the dealer keeps its ordinary orders).
+    int dealerOrders = 16;
+    int boardBalances = 0;
 };
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.

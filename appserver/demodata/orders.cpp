@@ -74,12 +74,55 @@ struct PlannedOrder
     int state;
     QDate date;
     int hour, minute, second;
+    int lines = 0;        // 0: as many as a dealer usually orders
+    bool balance = false; // every line still waits for goods
 };
+
+// What has gone out of a line of the order.
+double delivered(DemoRandom &rng, const PlannedOrder &o, double miktar)
+{
+    const auto part = [&] { return double(rng.between(1, int(miktar) - 1)); };
+    if (o.balance) // partly prepared: part of some lines, never all of one
+        return o.state == 4 && miktar > 1 && rng.chance(0.5) ? part() : 0.0;
+    switch (o.state) {
+    case 4: {
+        const int roll = rng.below(10);
+        return roll < 4 ? miktar : roll < 7 && miktar > 1 ? part() : 0.0;
+    }
+    case 6:
+    case 7: {
+        const int roll = rng.below(20);
+        return roll < 17 ? miktar : roll < 19 && miktar > 1 ? part() : 0.0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// When an order of its state was placed.
+void placeInTime(DemoRandom &rng, PlannedOrder &o, QDate today)
+{
+    o.date = today.addDays(-rng.between(minAge[o.state - 1], maxAge[o.state - 1]));
+    o.hour = rng.between(8, 18);
+    o.minute = rng.below(60);
+    o.second = rng.below(60);
+}
+
+// The account that holds the board balances: the first dealer of TEMSILCI's salesman (1)
+// that no demo login orders for, so the logins' own data stays as it is.
+const DemoAccount *boardAccount(const QList<DemoAccount> &accounts)
+{
+    for (const DemoAccount &a : accounts)
+        if (a.saticino == 1 && !a.showcase)
+            return &a;
+    return nullptr;
+}
 
 } // namespace
 
 QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &stocks,
-                               const QList<DemoAccount> &accounts, const DemoShipping &shipping)
+                               const QList<DemoAccount> &accounts, const DemoShipping &shipping,
+                               const DemoOptions &options)
 {
     DemoRandom rng(ctx.seed, "orders");
     RowWriter states(ctx.db, QStringLiteral("siparisdurumlari"), {"durum", "adi"});
@@ -90,17 +133,29 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
 
     // Plan every order first, then write them oldest first so order numbers follow time.
     QList<PlannedOrder> plan;
+    const DemoAccount *board = options.boardBalances > 0 ? boardAccount(accounts) : nullptr;
     for (const DemoAccount &a : accounts) {
-        const int count = a.carino == 1001 ? 16 : a.showcase ? 10 : rng.between(1, 12);
+        if (&a == board)
+            continue; // its balance orders alone, so that it holds exactly that many lines
+        const int count = a.carino == 1001 ? options.dealerOrders
+                          : a.showcase     ? 10
+                                           : rng.between(1, 12);
         for (int i = 0; i < count; ++i) {
             PlannedOrder o{&a, 0, {}, 0, 0, 0};
             o.state = a.showcase && i < 8 ? i + 1 : randomState(rng); // one of each state to show
-            o.date = ctx.today.addDays(-rng.between(minAge[o.state - 1], maxAge[o.state - 1]));
-            o.hour = rng.between(8, 18);
-            o.minute = rng.below(60);
-            o.second = rng.below(60);
+            placeInTime(rng, o, ctx.today);
             plan << o;
         }
+    }
+    // The board account's orders: 10 to 40 lines each, every open state once before the
+    // rest are drawn.
+    for (int left = board ? options.boardBalances : 0, k = 0; left > 0; ++k) {
+        const int size =
+            qMin(int(stocks.size()), left <= 40 ? left : rng.between(10, qMin(40, left - 10)));
+        PlannedOrder o{board, k < 5 ? k + 1 : rng.between(1, 5), {}, 0, 0, 0, size, true};
+        placeInTime(rng, o, ctx.today);
+        plan << o;
+        left -= size;
     }
     std::stable_sort(plan.begin(), plan.end(), [](const PlannedOrder &x, const PlannedOrder &y) {
         return std::tie(x.date, x.hour, x.minute, x.second) <
@@ -137,12 +192,26 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
         const QString saat = demoTime(o.hour, o.minute, o.second);
 
         // The lines: distinct stocks, best sellers more often.
-        const int lineCount = qMin(int(stocks.size()), 1 + rng.skewed(12, 1.6));
+        const int lineCount =
+            o.lines > 0 ? o.lines : qMin(int(stocks.size()), 1 + rng.skewed(12, 1.6));
         QList<int> picked;
         while (picked.size() < lineCount) {
             const int i = rng.skewed(int(stocks.size()), 1.8);
             if (!picked.contains(i))
                 picked << i;
+        }
+        // A long order has more than one VAT rate in its footer.
+        if (o.balance && picked.size() > 1) {
+            const double vat = stocks[picked.first()].kdv;
+            if (std::all_of(picked.cbegin(), picked.cend(),
+                            [&](int i) { return stocks[i].kdv == vat; })) {
+                QList<int> others;
+                for (int i = 0; i < int(stocks.size()); ++i)
+                    if (stocks[i].kdv != vat)
+                        others << i;
+                if (!others.isEmpty())
+                    picked.last() = rng.pick(others);
+            }
         }
         struct Line
         {
@@ -160,25 +229,7 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
             // Now and then a salesman has lowered the price of a line still to come.
             if (o.state >= 2 && o.state <= 5 && rng.chance(0.04))
                 l.price.fiyat = RoundCents(l.price.fiyat * 0.95);
-            switch (o.state) {
-            case 4: {
-                const int roll = rng.below(10);
-                l.teslim = roll < 4                   ? l.miktar
-                           : roll < 7 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1)
-                                                      : 0;
-                break;
-            }
-            case 6:
-            case 7: {
-                const int roll = rng.below(20);
-                l.teslim = roll < 17                   ? l.miktar
-                           : roll < 19 && l.miktar > 1 ? rng.between(1, int(l.miktar) - 1)
-                                                       : 0;
-                break;
-            }
-            default:
-                break;
-            }
+            l.teslim = delivered(rng, o, l.miktar);
             l.amounts = lineAmounts(l.price.fiyat, l.miktar, l.price.rates, l.stock->kdv);
             tutar = RoundCents(tutar + l.amounts.tutar);
             indirim = RoundCents(indirim + l.amounts.indirimTutar);
@@ -187,7 +238,7 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
             lines << l;
         }
         // A partly prepared order has something out and something still to come.
-        if (o.state == 4) {
+        if (o.state == 4 && !o.balance) {
             lines.first().teslim =
                 lines.first().miktar > 1 ? lines.first().miktar - 1 : lines.first().miktar;
             if (lines.size() > 1)

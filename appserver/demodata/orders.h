@@ -3,6 +3,7 @@
 // Orders in every state with their lines and footers, order states, the baskets of some
 // dealers, and the stock quantities that open orders hold (stoklar.alinansiparis).
 
+#include "demodata.h"
 #include "demoworld.h"
 #include "shipping.h"
 
@@ -24,4 +25,5 @@ struct DemoShipment
 };
 
 QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &stocks,
-                               const QList<DemoAccount> &accounts, const DemoShipping &shipping);
+                               const QList<DemoAccount> &accounts, const DemoShipping &shipping,
+                               const DemoOptions &options);

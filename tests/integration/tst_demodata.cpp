@@ -24,6 +24,10 @@ namespace {
 
 const QDate demoDay(2025, 3, 14);
 
+// Where --board-balances puts its lines for seed 1: the first dealer of TEMSILCI's salesman
+// that is not a demo login's.
+constexpr int boardAccount = 1005;
+
 // Every row of a table, in rowid order, values with their types.
 QByteArray tableDigest(QSqlDatabase db, const QString &table, const QString &where = {})
 {
@@ -101,12 +105,15 @@ class DemoDataTest : public QObject
     QTemporaryDir m_dir;
     QSqlDatabase m_a, m_b, m_other;
 
-    QSqlDatabase make(const QString &name, quint32 seed, int stocks)
+    QSqlDatabase make(const QString &name, quint32 seed, int stocks, int dealerOrders = 16,
+                      int boardBalances = 0)
     {
         const QString path = m_dir.filePath(name + QStringLiteral(".sqlite"));
         DemoOptions options;
         options.seed = seed;
         options.stocks = stocks;
+        options.dealerOrders = dealerOrders;
+        options.boardBalances = boardBalances;
         options.today = demoDay;
         QElapsedTimer timer;
         timer.start();
@@ -430,6 +437,124 @@ private slots:
                                        "t ON t.idno = p.tahsilat WHERE t.carino = 1001"))
                 .value(0)
                 .toInt() >= 2);
+    }
+
+    void biggerWorldsForBenchmarks_data()
+    {
+        QTest::addColumn<int>("dealerOrders");
+        QTest::addColumn<int>("boardBalances");
+        QTest::newRow("both grown") << 40 << 120;
+        QTest::newRow("fewer dealer orders than states, one short balance order") << 5 << 7;
+        QTest::newRow("no dealer orders, balances not a multiple of an order") << 0 << 87;
+    }
+
+    void biggerWorldsForBenchmarks()
+    {
+        QFETCH(int, dealerOrders);
+        QFETCH(int, boardBalances);
+        const QString name = QStringLiteral("big%1_%2").arg(dealerOrders).arg(boardBalances);
+        QSqlDatabase db = make(name, 1, 300, dealerOrders, boardBalances);
+        const auto scalar = [&db](const QString &sql) { return column(db, sql).value(0); };
+
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE carino = 1001")),
+                 QVariant(dealerOrders));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT COUNT(DISTINCT durum) FROM siparisler WHERE carino = 1001")),
+                 QVariant(qMin(8, dealerOrders))); // still one of each state first
+
+        // A dealer of TEMSILCI's own salesman, none of the demo logins' accounts.
+        QCOMPARE(scalar(QStringLiteral("SELECT c.saticino = k.saticino FROM cariler c, "
+                                       "kullanicilar k WHERE c.carino = %1 AND k.adi = 'TEMSILCI'")
+                            .arg(boardAccount)),
+                 QVariant(1));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kullanicilar WHERE carino = %1")
+                            .arg(boardAccount)),
+                 QVariant(0));
+
+        // Every line of its orders is a balance, as BakiyelerVer2 selects them, priced as
+        // the server prices a line, of a real stock with that stock's VAT.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(
+            QStringLiteral(
+                "SELECT l.birimfiyat, l.miktar, l.ind1, l.ind2, l.ind3, l.ind4, l.kdv, l.tutar,"
+                "       l.indirimtutar, l.nettutar, l.netbirimfiyat, l.vergitutari, l.kdvlitutar,"
+                "       l.idno, l.kdv = s.kdv AND l.stokadi = s.adi AND l.barkod = s.barkod"
+                "  FROM siparissatirlari l JOIN siparisler o ON o.idno = l.idno"
+                "  JOIN stoklar s ON s.stokno = l.stokno"
+                " WHERE o.carino = %1 AND o.durum <> 8 AND l.miktar > l.teslimedilen")
+                .arg(boardAccount)));
+        int balances = 0;
+        QSet<double> rates;
+        QHash<int, int> linesPerOrder;
+        QHash<int, std::array<double, 4>> footers;
+        while (q.next()) {
+            ++balances;
+            const LineAmounts la = lineAmounts(q.value(0).toDouble(), q.value(1).toDouble(),
+                                               {q.value(2).toDouble(), q.value(3).toDouble(),
+                                                q.value(4).toDouble(), q.value(5).toDouble()},
+                                               q.value(6).toDouble());
+            QCOMPARE(q.value(7).toDouble(), la.tutar);
+            QCOMPARE(q.value(8).toDouble(), la.indirimTutar);
+            QCOMPARE(q.value(9).toDouble(), la.netTutar);
+            QCOMPARE(q.value(10).toDouble(), la.netBirimFiyat);
+            QCOMPARE(q.value(11).toDouble(), la.vergiTutari);
+            QCOMPARE(q.value(12).toDouble(), la.kdvliTutar);
+            QVERIFY(q.value(14).toBool());
+            rates << q.value(6).toDouble();
+            const int idno = q.value(13).toInt();
+            ++linesPerOrder[idno];
+            auto &f = footers[idno];
+            f = {RoundCents(f[0] + la.tutar), RoundCents(f[1] + la.indirimTutar),
+                 RoundCents(f[2] + la.netTutar), RoundCents(f[3] + la.vergiTutari)};
+        }
+        QCOMPARE(balances, boardBalances);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM siparissatirlari l JOIN siparisler o"
+                                       " ON o.idno = l.idno WHERE o.carino = %1")
+                            .arg(boardAccount)),
+                 QVariant(boardBalances));
+        QVERIFY(rates.size() >= 2);
+        for (const int lines : linesPerOrder)
+            QVERIFY2(lines >= qMin(10, boardBalances) && lines <= 40,
+                     qPrintable(QString::number(lines)));
+
+        // Open orders with their footers and notes, each open state once before any repeats.
+        QVERIFY(q.exec(QStringLiteral("SELECT idno, durum, tutar, indirimtutar, nettutar, vergi,"
+                                      "       bizimmesaj, veren FROM siparisler WHERE carino = %1")
+                           .arg(boardAccount)));
+        QSet<int> states;
+        int orders = 0;
+        while (q.next()) {
+            ++orders;
+            states << q.value(1).toInt();
+            const auto f = footers.value(q.value(0).toInt());
+            QCOMPARE(q.value(2).toDouble(), f[0]);
+            QCOMPARE(q.value(3).toDouble(), f[1]);
+            QCOMPARE(q.value(4).toDouble(), f[2]);
+            QCOMPARE(q.value(5).toDouble(), f[3]);
+            QVERIFY(q.value(1).toInt() == 1 || !q.value(6).toString().isEmpty());
+            QCOMPARE(q.value(7).toString(), QStringLiteral("TEMSILCI"));
+        }
+        QCOMPARE(orders, int(linesPerOrder.size()));
+        QSet<int> expectedStates;
+        for (int s = 1; s <= qMin(5, orders); ++s)
+            expectedStates << s;
+        QCOMPARE(states, expectedStates);
+
+        // On TEMSILCI's board under every state it has orders in, by CariSepetVer's condition.
+        for (const int state : std::as_const(states))
+            QVERIFY2(column(db, QStringLiteral("SELECT c.carino FROM cariler c WHERE EXISTS"
+                                               " (SELECT 1 FROM siparisler WHERE carino = c.carino"
+                                               " AND durum = %1)")
+                                    .arg(state))
+                         .contains(boardAccount),
+                     qPrintable(QString::number(state)));
+
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar s WHERE s.alinansiparis <> "
+                                       "(SELECT COALESCE(SUM(l.miktar - l.teslimedilen), 0)"
+                                       " FROM siparissatirlari l JOIN siparisler o ON o.idno = "
+                                       "l.idno WHERE l.stokno = s.stokno AND o.durum <> 8)")),
+                 QVariant(0));
+        db.close();
     }
 
     void documentsArePdf()
