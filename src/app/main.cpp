@@ -6,7 +6,9 @@
 #include "mesajgoster.h"
 #include "resimbicimleri.h"
 #include "sepetbaglantisi.h"
+#include "siparisbaglantisi.h"
 #include "stoklistesi.h"
+#include "tbakiyesiparisler.h"
 #include "tema.h"
 #include "tform1.h"
 #include "ttumsiparisler.h"
@@ -52,7 +54,7 @@ int main(int argc, char *argv[])
 
     TForm1 form(config);
     form.cariSecimi = [&form](QWidget *parent) {
-        return CariSecimiAc(parent, form.bagc(), form.sbilgi());
+        return CariSecimiAc(parent, form.bagc(), form.sbilgi(), CariBakiyeleriniGoster);
     };
     // The login first, so that its dialog does not wait for the views; they take the user
     // type when GirisiTamamla applies it.
@@ -63,6 +65,7 @@ int main(int argc, char *argv[])
     stokListesi->setSiparisHareketleri([&form](int stokno) {
         SiparisHareketleriniGoster(&form, form.bagc(), form.sbilgi(), stokno);
     });
+    SiparisleriBagla(form);
     const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
     StokDiyaloglariniBagla(form, listeler, sepet);
     form.GirisiTamamla();

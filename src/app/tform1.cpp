@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString baslik = QStringLiteral("Trelvan Otomotiv B2B Programı");
@@ -76,6 +78,7 @@ TForm1::TForm1(const Yapilandirma &config, QWidget *parent)
         // The icons come with the first showing (resimleriYukle).
         sPageControl1->addTab(page, QIcon(), QString::fromUtf16(tanim.caption));
         m_sekmeKancalari.append(std::function<void()>());
+        m_gizlemeKancalari.append(std::function<void()>());
     }
     connect(sPageControl1, &SekmeKontrol::currentChanged, this, &TForm1::sekmeGosterildi);
     layout->addWidget(sPageControl1, 1);
@@ -258,16 +261,22 @@ void TForm1::resimleriYukle()
             i, QIcon(QStringLiteral(":/app/sekme-%1.svg").arg(QLatin1String(sekmeler[i].icon))));
 }
 
-void TForm1::sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow)
+void TForm1::sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow,
+                      std::function<void()> onHide)
 {
     QWidget *page = sPageControl1->widget(sekme);
     if (view)
         page->layout()->addWidget(view);
     m_sekmeKancalari[sekme] = std::move(onShow);
+    m_gizlemeKancalari[sekme] = std::move(onHide);
 }
 
 void TForm1::sekmeGosterildi(int index)
 {
+    const int onceki = std::exchange(m_aktifSekme, index);
+    if (onceki >= 0 && onceki != index && onceki < m_gizlemeKancalari.size() &&
+        m_gizlemeKancalari[onceki])
+        Komut(m_gizlemeKancalari[onceki]);
     if (index >= 0 && index < m_sekmeKancalari.size() && m_sekmeKancalari[index])
         Komut(m_sekmeKancalari[index]);
 }

@@ -71,8 +71,10 @@ public:
         sTabSheetduyuru,
         sTabbakiyeler
     };
-    // A view for a tab and the hook run each time the tab becomes the active page.
-    void sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow);
+    // A view for a tab, the hook run each time the tab becomes the active page and the one
+    // run each time another page takes its place.
+    void sekmeKur(Sekme sekme, QWidget *view, std::function<void()> onShow,
+                  std::function<void()> onHide = {});
 
     TSQLConnection &bagc() { return *m_bagc; }
     TSonucBilgisi &sbilgi() { return m_sbilgi; }
@@ -129,6 +131,8 @@ private:
     std::unique_ptr<TSQLConnection> m_bagc;
     TSonucBilgisi m_sbilgi;
     QList<std::function<void()>> m_sekmeKancalari;
+    QList<std::function<void()>> m_gizlemeKancalari;
+    int m_aktifSekme = -1;
     NotificationChannel *m_kanal = nullptr;
     bool m_bitti = false;
 };

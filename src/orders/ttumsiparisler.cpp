@@ -6,7 +6,7 @@
 #include "excelkaydet.h"
 #include "listgrid.h"
 #include "records.h"
-#include "siparishareketkolonlari.h"
+#include "siparissatirkolonlari.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 

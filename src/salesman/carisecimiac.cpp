@@ -3,9 +3,11 @@
 #include "async.h"
 #include "tseccari.h"
 
-bool CariSecimiAc(QWidget *parent, const TSQLConnection &bagc, TSonucBilgisi &sbilgi)
+bool CariSecimiAc(QWidget *parent, const TSQLConnection &bagc, TSonucBilgisi &sbilgi,
+                  Tseccari::BakiyeGosterici bakiyeler)
 {
     Tseccari board(bagc, sbilgi, parent);
+    board.setBakiyeGosterici(std::move(bakiyeler));
     bool hazir = false;
     Komut([&] {
         board.SepetSayisiYaz();

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -107,6 +108,16 @@ Tseccari::Tseccari(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *p
     connect(m_grid, &ListGrid::currentRowChanged, this, [this] { KartiGuncelle(); });
     connect(m_grid, &ListGrid::rowDoubleClicked, this, [this] { Komut([this] { CariSec(); }); });
 
+    m_menu = new QMenu(this);
+    m_bakiyeler = m_menu->addAction(QStringLiteral("Bakiyelerini Göster"));
+    m_bakiyeler->setEnabled(false); // until the composition says who shows them
+    connect(m_bakiyeler, &QAction::triggered, this,
+            [this] { Komut([this] { BakiyeleriniGoster(); }); });
+    QTableView *view = m_grid->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &at) { m_menu->popup(view->viewport()->mapToGlobal(at)); });
+
     m_kart = new CariKarti(this);
     m_kart->hide();
     auto *ayirici = new QSplitter(Qt::Horizontal, this);
@@ -162,6 +173,21 @@ void Tseccari::TusSonuclari()
     };
     for (const auto &[tus, sayi] : sayilar)
         m_tuslar[tus]->setText(QString::number(sayi));
+}
+
+void Tseccari::setBakiyeGosterici(BakiyeGosterici gosterici)
+{
+    m_bakiyeGosterici = std::move(gosterici);
+    m_bakiyeler->setEnabled(bool(m_bakiyeGosterici));
+}
+
+void Tseccari::BakiyeleriniGoster()
+{
+    const int satir = odakSatiri();
+    const int carino = m_cariler.indexOf(u"CARINO");
+    if (satir < 0 || carino < 0 || !m_bakiyeGosterici)
+        return;
+    m_bakiyeGosterici(this, m_bagc, m_sbilgi, int(m_cariler.toInt(satir, carino)));
 }
 
 int Tseccari::odakSatiri() const

@@ -10,14 +10,18 @@
 // board as it was. Choosing writes CARINO, carikod and CariAdi into the session record and
 // closes the board as accepted; "Vazgeç" ends the program.
 //
-// The reports and the outstanding balances of the focused customer attach to the grid's
-// row menu, reading odakSatiri() and cariler().
+// The grid's row menu holds what the board shows of the focused customer (its outstanding
+// balances).
 
 #include "datatable.h"
 
 #include <QDialog>
 
+#include <functional>
+
 class CariKarti;
+class QAction;
+class QMenu;
 class DurumTusu;
 class ListGrid;
 class QLineEdit;
@@ -49,6 +53,16 @@ public:
     void SepetSayisiYaz();
     // Writes the order counters on the six order-state buttons. Throws TrelvanError.
     void TusSonuclari();
+
+    // "Bakiyelerini Göster" on the grid's row menu: shows the outstanding balances of the
+    // focused customer's account over the board's connection and session record. The
+    // balances window is another feature's, so the composition hands it in.
+    using BakiyeGosterici = std::function<void(QWidget *parent, const TSQLConnection &bagc,
+                                               const TSonucBilgisi &sbilgi, int carino)>;
+    void setBakiyeGosterici(BakiyeGosterici gosterici);
+    void BakiyeleriniGoster();
+    QMenu *satirMenusu() const { return m_menu; }
+    QAction *bakiyelerKomutu() const { return m_bakiyeler; }
 
     // The focused customer as a row of cariler(), -1 when no row has the focus.
     int odakSatiri() const;
@@ -85,4 +99,7 @@ private:
     CariKarti *m_kart = nullptr;
     QPushButton *m_sec = nullptr;
     QPushButton *m_vazgec = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_bakiyeler = nullptr;
+    BakiyeGosterici m_bakiyeGosterici;
 };

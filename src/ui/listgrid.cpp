@@ -581,7 +581,12 @@ void ListGrid::applyWeightWidths(int margin)
     const int unit = (width() - margin) / sum;
     for (const GridColumn &col : d->columns) {
         const int c = d->tableColumn(col.field);
-        if (c >= 0 && !h->isSectionHidden(c))
+        if (c < 0 || h->isSectionHidden(c))
+            continue;
+        // A column of weight 0 that the user showed would be shown at width 0: fit it.
+        if (col.weight == 0)
+            d->view->resizeColumnToContents(c);
+        else
             h->resizeSection(c, qMax(0, col.weight * unit));
     }
 }

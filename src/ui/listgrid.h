@@ -109,7 +109,8 @@ public:
     // Widths. The last rule applied is applied again when data is attached.
     void bestFit(); // every visible column fitted to header and cells
     // unit = trunc((grid width - margin) / sum of the visible columns' weights); each
-    // visible column gets weight * unit. A zero sum cannot be divided: best fit instead.
+    // visible column gets weight * unit; one of weight 0 is fitted to its content. A zero
+    // sum cannot be divided: best fit instead.
     void applyWeightWidths(int margin = 30);
     // The views' switch: weights when switchWidth (the screen's or the window's width) is
     // more than 1152 px, best fit otherwise.

@@ -18,7 +18,10 @@ TabLoader::TabLoader(const TSQLConnection &connection, Spec spec, QObject *paren
 {
 }
 
-TabLoader::~TabLoader() { *m_alive = false; }
+TabLoader::~TabLoader()
+{
+    *m_alive = false;
+}
 
 void TabLoader::load()
 {
@@ -44,7 +47,8 @@ void TabLoader::start()
     // Everything the worker needs is copied here, on the window thread.
     struct State
     {
-        bool hata = false;
+        bool hata = false;     // a caught failure: the connection message follows
+        bool basarili = false; // the dataset holds the new answer
     };
     auto state = std::make_shared<State>();
     const QMap<QString, QString> params = m_connection.Params();
@@ -59,18 +63,23 @@ void TabLoader::start()
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             connection.SetParam(it.key(), it.value());
         connection.SetTimeouts(connectMs, replyMs);
-        const bool open = pauseMs < 0 ? BaglantiAc(connection, 0) : BaglantiAc(connection, 0, pauseMs);
-        if (!open) {
-            state->hata = true;
-            return;
+        if (spec.retry) {
+            const bool open =
+                pauseMs < 0 ? BaglantiAc(connection, 0) : BaglantiAc(connection, 0, pauseMs);
+            if (!open) {
+                state->hata = true;
+                return;
+            }
         }
         try {
+            connection.Open(); // no-op after BaglantiAc
             TServerMethods1Client client(&connection, false);
             spec.fetch(client, *spec.dataset);
             if (spec.formatAmounts)
                 OndalikBicimle(*spec.dataset);
             connection.Close();
             state->hata = false;
+            state->basarili = true;
         } catch (const std::exception &) {
             if (!spec.catchErrors)
                 throw;
@@ -85,7 +94,7 @@ void TabLoader::start()
             spec.grid->setEnabled(true);
         }
         if (spec.finish)
-            spec.finish(state->hata);
+            spec.finish(!state->basarili);
         if (spec.busy)
             spec.busy->GizleDurdur();
         if (spec.caption)
@@ -93,7 +102,7 @@ void TabLoader::start()
         m_running = false;
         if (state->hata)
             MesajGoster(QString::fromUtf16(baglantiKurulamiyor), mtError, {mbOK}, 0, mbOK);
-        emit loaded(state->hata);
+        emit loaded(!state->basarili);
         if (m_again && *alive)
             start();
     });

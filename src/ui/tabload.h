@@ -30,12 +30,16 @@ public:
         DataTable *dataset = nullptr;      // the tab's dataset, written only by the worker
         // The remote call, on the worker: fills the dataset.
         std::function<void(TServerMethods1Client &, DataTable &)> fetch;
+        // Open the connection with BaglantiAc's retries; false: one attempt, whose failure is
+        // an error like a remote one (caught or not, as below).
+        bool retry = true;
         // Apply the amount format to the dataset on the worker (all tabs but the statement).
         bool formatAmounts = true;
         // A remote error ends the load as a failure ("caught"); otherwise it escapes the
         // background part and the general error report shows it.
         bool catchErrors = true;
-        // The tab's own finishing step, on the window thread, told whether the load failed.
+        // The tab's own finishing step, on the window thread, told whether the load failed
+        // (caught or not).
         std::function<void(bool failed)> finish;
         // The caption written after the load, given the row count; empty: none.
         std::function<void(int rows)> caption;
@@ -51,7 +55,7 @@ public:
     void setRetryPause(int ms) { m_retryPauseMs = ms; }
 
 signals:
-    void loaded(bool failed); // after the continuation, the message included
+    void loaded(bool failed); // after the continuation, the message included; failed as in finish
 
 private:
     void start();

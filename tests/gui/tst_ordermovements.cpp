@@ -12,11 +12,9 @@
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 #include "ttumsiparisler.h"
-
-#include <freexl.h>
+#include "xlsokuyucu.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -63,18 +61,10 @@ private slots:
             platform.saveFileAnswers << dir.filePath(QStringLiteral("hareketler"));
             QTest::mouseClick(every.excelKaydet(), Qt::LeftButton);
             QVERIFY(platform.messages.isEmpty());
-            const QByteArray yol =
-                QFile::encodeName(dir.filePath(QStringLiteral("hareketler.xls")));
-            const void *xls = nullptr;
-            QCOMPARE(freexl_open(yol.constData(), &xls), FREEXL_OK);
-            unsigned int rows = 0;
-            unsigned short columns = 0;
-            QCOMPARE(freexl_select_active_worksheet(xls, 0), FREEXL_OK);
-            QCOMPARE(freexl_worksheet_dimensions(xls, &rows, &columns), FREEXL_OK);
-            FreeXL_CellValue cell;
-            QCOMPARE(freexl_get_cell_value(xls, 0, 0, &cell), FREEXL_OK);
-            const QString ilkBaslik = QString::fromUtf8(cell.value.text_value);
-            freexl_close(xls);
+            const XlsOzeti xls = XlsOku(dir.filePath(QStringLiteral("hareketler.xls")));
+            QVERIFY(xls.okundu);
+            const unsigned int rows = xls.satirlar;
+            const QString ilkBaslik = xls.basliklar.value(0);
             QCOMPARE(int(rows), all.rowCount() + 1); // the heading, then every line
             QCOMPARE(ilkBaslik,
                      every.grid()

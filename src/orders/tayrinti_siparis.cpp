@@ -1,0 +1,112 @@
+#include "tayrinti_siparis.h"
+
+#include "async.h"
+#include "baglantiac.h"
+#include "datasethelpers.h"
+#include "excelkaydet.h"
+#include "listgrid.h"
+#include "siparisdippaneli.h"
+#include "siparissatirkolonlari.h"
+#include "siparistoplami.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Sipariş Ayrıntısı"));
+    m_grid = new ListGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setColumns(SiparisAyrintiKolonlari());
+    m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
+    m_grid->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum);
+    m_grid->setFooterSummary(QStringLiteral("KALAN"), GridSummary::Sum);
+    m_grid->setTable(&m_satirlar);
+    m_grid->applyWeightWidths();
+
+    m_panel = new SiparisDipPaneli(this);
+    connect(m_panel->kapat, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_panel->excelKaydet, &QPushButton::clicked, this,
+            [this] { Komut([this] { ExcelKaydet(this, *m_grid); }); });
+
+    auto *dikey = new QVBoxLayout(this);
+    dikey->addWidget(m_grid, 1);
+    dikey->addWidget(m_panel);
+    SepetHesapla();
+}
+
+Tayrinti_siparis::~Tayrinti_siparis()
+{
+    m_grid->setTable(nullptr);
+}
+
+void Tayrinti_siparis::SatirlariYukle(const TSQLConnection &bagc, int carino, int idno,
+                                      int retryPauseMs)
+{
+    const std::unique_ptr<TSQLConnection> baglanti = bagc.Clone();
+    if (!BaglantiAc(*baglanti, 1, retryPauseMs))
+        return;
+    DataTable satirlar =
+        TServerMethods1Client(baglanti.get(), false).SiparisAyrintisi2(carino, idno);
+    baglanti->Close();
+    OndalikBicimle(satirlar);
+    m_grid->detach();
+    m_satirlar = std::move(satirlar);
+    m_grid->attach();
+}
+
+void Tayrinti_siparis::DipYukle(const TSQLConnection &bagc, int idno, int retryPauseMs)
+{
+    const std::unique_ptr<TSQLConnection> baglanti = bagc.Clone();
+    if (!BaglantiAc(*baglanti, 1, retryPauseMs))
+        return;
+    {
+        TServerMethods1Client client(baglanti.get(), false);
+        // The footer is asked for with account 0 whatever the account; an unknown order
+        // has none, and shows an empty one.
+        if (const TSiparisDipAyrinti *dip = client.SiparisAytintisiDip(0, idno))
+            m_dip.Kopyala(*dip);
+        else
+            m_dip.Kopyala(TSiparisDipAyrinti());
+    }
+    baglanti->Close();
+}
+
+void Tayrinti_siparis::SepetHesapla()
+{
+    m_panel->ToplamYaz(SiparisToplamiHesapla(m_satirlar));
+    DipBilgisiYaz();
+}
+
+void Tayrinti_siparis::DipBilgisiYaz()
+{
+    m_panel->DipBilgisiYaz(m_dip, true);
+}
+
+void Tayrinti_siparis::Goster()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    setGeometry(50, y(), area.width() - 100, area.height() - 150);
+}
+
+void Tayrinti_siparis::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_grid->applyWeightWidths(); // the tag rule, at every change of size
+}
+
+void SiparisAyrintisiniGoster(QWidget *parent, const TSQLConnection &bagc, int carino, int idno,
+                              int retryPauseMs)
+{
+    Tayrinti_siparis pencere(parent);
+    pencere.SatirlariYukle(bagc, carino, idno, retryPauseMs);
+    pencere.DipYukle(bagc, idno, retryPauseMs);
+    pencere.SepetHesapla();
+    pencere.Goster();
+    pencere.exec();
+}
