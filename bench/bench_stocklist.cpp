@@ -19,13 +19,13 @@
 #include "resimbicimleri.h"
 #include "rpcmessage.h"
 #include "sepetgorunumu.h"
+#include "stallprobe.h"
 #include "stoklistesi.h"
 #include "tform1.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -93,29 +93,6 @@ double rawTransfer(qsizetype n)
     in->disconnectFromHost();
     writer.join();
     return got == n ? s : -1;
-}
-
-// Runs the event loop until signal fires; the longest gap between two 1 ms ticks meanwhile.
-template <class Sender, class Signal, class Start>
-double untilSignal(Sender *sender, Signal signal, Start start, double *stall)
-{
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, &QEventLoop::quit);
-    QTimer ticker;
-    ticker.setInterval(1);
-    QElapsedTimer gap, total;
-    double longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, double(gap.nsecsElapsed()) / 1e9);
-        gap.restart();
-    });
-    total.start();
-    gap.start();
-    ticker.start();
-    start();
-    loop.exec();
-    *stall = std::max(longest, double(gap.nsecsElapsed()) / 1e9);
-    return double(total.nsecsElapsed()) / 1e9;
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "tbakiyedegistir.h"
 
+#include "degistirvazgec.h"
 #include "numberpattern.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -42,20 +42,15 @@ Tbakiyedegistir::Tbakiyedegistir(const Satir &s, bool elimizdeGorunur, QWidget *
     yeniBakiyeKutusu->installEventFilter(this);
     form->addRow(QStringLiteral("Yeni bakiye:"), yeniBakiyeKutusu);
 
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    for (QPushButton *t : {degistir, vazgec})
-        t->setAutoDefault(false);
+    const DegistirVazgec tuslar = DegistirVazgecKur(this);
+    degistir = tuslar.degistir;
+    vazgec = tuslar.vazgec;
+    degistir->setAutoDefault(false); // Enter belongs to the spin field
     connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
-    auto *tuslar = new QHBoxLayout;
-    tuslar->addStretch();
-    tuslar->addWidget(degistir);
-    tuslar->addWidget(vazgec);
 
     auto *dikey = new QVBoxLayout(this);
     dikey->addLayout(form);
-    dikey->addLayout(tuslar);
+    dikey->addLayout(tuslar.serit);
     yeniBakiyeKutusu->setFocus();
 }
 

@@ -135,10 +135,10 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
         m_grid->beginUpdate();
         m_grid->detach();
         m_bakiyeler = std::exchange(*m_gelen, DataTable());
+        KolonGenislikleri(); // noted now, applied once by attach
         m_grid->attach();
         m_grid->endUpdate();
         ToplamlariHesapla();
-        KolonGenislikleri();
         // The footer follows the server's new state: ask again for the focused line.
         m_gosterilenDip = -1;
         m_dipHatasiBildirildi = false;
@@ -307,14 +307,22 @@ void Tbakiyesiparisler::DipBaslat()
         });
 }
 
-void Tbakiyesiparisler::Degisiklik(std::function<void(TServerMethods1Client &)> cagri,
-                                   std::function<void()> basari)
+void Tbakiyesiparisler::Degisiklik(
+    std::function<void(TServerMethods1Client &, std::unique_ptr<TSonucBilgisi>)> cagri,
+    std::function<void()> basari)
 {
     const int satir = odak();
     m_korunacakSatir = satir < 0 ? 0 : int(sayi(satir, u"STOKHAR_NO"));
     m_grid->setEnabled(false);
     m_busy->GosterAnim();
-    UzakIsCalistir(m_bagc, this, std::move(cagri), [this, basari](const QString &hata) {
+    // The copy is taken here; the call consumes a copy of it on the worker.
+    std::shared_ptr<const TSonucBilgisi> oturum = oturumKopyasi();
+    auto is = [oturum, cagri = std::move(cagri)](TServerMethods1Client &client) {
+        auto kopya = std::make_unique<TSonucBilgisi>();
+        kopya->Kopyala(*oturum);
+        cagri(client, std::move(kopya));
+    };
+    UzakIsCalistir(m_bagc, this, std::move(is), [this, basari](const QString &hata) {
         m_busy->GizleDurdur();
         const bool ok = hata.isEmpty();
         // A refused change shows the server's words; the list then shows what is true.
@@ -329,26 +337,31 @@ void Tbakiyesiparisler::Degisiklik(std::function<void(TServerMethods1Client &)> 
     });
 }
 
+Tbakiyesiparisler::Satir Tbakiyesiparisler::satirOku(int satir) const
+{
+    Satir s;
+    s.stokno = int(sayi(satir, u"STOK_STOKNO"));
+    s.sirano = int(sayi(satir, u"SIRANO"));
+    s.stokharNo = int(sayi(satir, u"STOKHAR_NO"));
+    s.miktar = sayi(satir, u"MIKTAR");
+    s.kalan = sayi(satir, u"KALAN");
+    s.barkod = metin(satir, u"BARKOD");
+    return s;
+}
+
 void Tbakiyesiparisler::BakiyeyiSil()
 {
     const int satir = odak();
     if (!m_gorunum.silDegistir || satir < 0)
         return;
-    const int stokno = int(sayi(satir, u"STOK_STOKNO"));
-    const int sirano = int(sayi(satir, u"SIRANO"));
-    const int stokharNo = int(sayi(satir, u"STOKHAR_NO"));
-    const double miktar = sayi(satir, u"MIKTAR");
-    const double kalan = sayi(satir, u"KALAN");
-    const QString barkod = metin(satir, u"BARKOD");
+    const Satir s = satirOku(satir);
     if (MesajGoster(QStringLiteral("Sipariş Bakiyesini Silmek İstiyor musunuz ?"), mtConfirmation,
                     {mbYes, mbNo}, 0, mbNo) != mrYes)
         return;
-    std::shared_ptr<const TSonucBilgisi> oturum = oturumKopyasi();
     Degisiklik(
-        [=](TServerMethods1Client &client) {
-            auto k = std::make_unique<TSonucBilgisi>();
-            k->Kopyala(*oturum);
-            client.BakiyeDuzenle(std::move(k), stokno, sirano, stokharNo, miktar, kalan, barkod);
+        [s](TServerMethods1Client &client, std::unique_ptr<TSonucBilgisi> oturum) {
+            client.BakiyeDuzenle(std::move(oturum), s.stokno, s.sirano, s.stokharNo, s.miktar,
+                                 s.kalan, s.barkod);
         },
         {});
 }
@@ -358,33 +371,29 @@ void Tbakiyesiparisler::BakiyeDegistir()
     const int satir = odak();
     if (!m_gorunum.silDegistir || satir < 0)
         return;
-    const int stokno = int(sayi(satir, u"STOK_STOKNO"));
-    const int sirano = int(sayi(satir, u"SIRANO"));
-    const int stokharNo = int(sayi(satir, u"STOKHAR_NO"));
-    const QString barkod = metin(satir, u"BARKOD");
-    Tbakiyedegistir::Satir s;
-    s.barkod = barkod;
-    s.aciklama = metin(satir, u"ACIKLAMA");
-    s.finishKod = metin(satir, u"FINISHKOD");
-    s.marka = metin(satir, u"MARKA");
-    s.model = metin(satir, u"MODEL");
-    s.miktar = sayi(satir, u"MIKTAR");
-    s.teslimEdilen = sayi(satir, u"TESLIMEDILEN");
-    s.eldeki = sayi(satir, u"ELDEKI");
-    s.kalan = sayi(satir, u"KALAN");
+    const Satir s = satirOku(satir);
+    Tbakiyedegistir::Satir d;
+    d.barkod = s.barkod;
+    d.aciklama = metin(satir, u"ACIKLAMA");
+    d.finishKod = metin(satir, u"FINISHKOD");
+    d.marka = metin(satir, u"MARKA");
+    d.model = metin(satir, u"MODEL");
+    d.miktar = s.miktar;
+    d.teslimEdilen = sayi(satir, u"TESLIMEDILEN");
+    d.eldeki = sayi(satir, u"ELDEKI");
+    d.kalan = s.kalan;
     if (MesajGoster(QStringLiteral("Sipariş Bakiyesini Değiştirmek İstiyor musunuz ?"),
                     mtConfirmation, {mbYes, mbNo}, 0, mbYes) != mrYes)
         return;
-    Tbakiyedegistir dialog(s, m_sbilgi.MusteriTipi() != 0, this);
+    Tbakiyedegistir dialog(d, m_sbilgi.MusteriTipi() != 0, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const double yeni = dialog.yeniBakiye();
-    std::shared_ptr<const TSonucBilgisi> oturum = oturumKopyasi();
+    // The new quantity goes as the ordered quantity and as the balance.
     Degisiklik(
-        [=](TServerMethods1Client &client) {
-            auto k = std::make_unique<TSonucBilgisi>();
-            k->Kopyala(*oturum);
-            client.BakiyeDegistir(std::move(k), stokno, sirano, stokharNo, yeni, yeni, barkod);
+        [s, yeni](TServerMethods1Client &client, std::unique_ptr<TSonucBilgisi> oturum) {
+            client.BakiyeDegistir(std::move(oturum), s.stokno, s.sirano, s.stokharNo, yeni, yeni,
+                                  s.barkod);
         },
         [] {
             MesajGoster(QStringLiteral("Bakiye Değiştirildi !"), mtInformation, {mbOK}, 0, mbOK);
@@ -396,23 +405,18 @@ void Tbakiyesiparisler::FiyatDegistir()
     const int satir = odak();
     if (!m_gorunum.fiyatDegistir || satir < 0)
         return;
-    const double miktar = sayi(satir, u"MIKTAR");
-    const int sirano = int(sayi(satir, u"SIRANO"));
-    const int stokharNo = int(sayi(satir, u"STOKHAR_NO"));
-    const QString barkod = metin(satir, u"BARKOD");
+    const Satir s = satirOku(satir);
     Tfiyatdegistir dialog(sayi(satir, u"BIRIMFIYAT"), sayi(satir, u"INDIRIMORANI1"),
                           sayi(satir, u"KDV"), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const double fiyat = dialog.fiyat();
     const double ind = dialog.indirimOrani();
-    std::shared_ptr<const TSonucBilgisi> oturum = oturumKopyasi();
+    // Stock number 0, and the ordered quantity as both quantities.
     Degisiklik(
-        [=](TServerMethods1Client &client) {
-            auto k = std::make_unique<TSonucBilgisi>();
-            k->Kopyala(*oturum);
-            client.BakiyeFiyatDegistir(std::move(k), 0, sirano, stokharNo, miktar, miktar, barkod,
-                                       fiyat, ind);
+        [s, fiyat, ind](TServerMethods1Client &client, std::unique_ptr<TSonucBilgisi> oturum) {
+            client.BakiyeFiyatDegistir(std::move(oturum), 0, s.sirano, s.stokharNo, s.miktar,
+                                       s.miktar, s.barkod, fiyat, ind);
         },
         [] {
             MesajGoster(QStringLiteral("Fiyat Değiştirildi !"), mtInformation, {mbOK}, 0, mbOK);

@@ -48,6 +48,8 @@ public:
     bool Yukleniyor() const;
     // Whether a footer is being fetched.
     bool DipYukleniyor() const { return m_dipCalisiyor; }
+    // The order whose footer the panel shows; -1 when none is known.
+    int GosterilenDip() const { return m_gosterilenDip; }
     // Totals of the whole list into the panel.
     void ToplamlariHesapla();
 
@@ -84,10 +86,20 @@ private:
     void OdakDegisti(int satir);
     void DipIste(int idno);
     void DipBaslat();
-    // Runs a change on a worker; a failure shows the server's text. Either way the list is
-    // loaded again, and after that basari runs when the change was made.
-    void Degisiklik(std::function<void(TServerMethods1Client &)> cagri,
-                    std::function<void()> basari);
+    // Runs a change on a worker with a fresh copy of the session record; a failure shows the
+    // server's text. Either way the list is loaded again, and after that basari runs when
+    // the change was made.
+    void
+    Degisiklik(std::function<void(TServerMethods1Client &, std::unique_ptr<TSonucBilgisi>)> cagri,
+               std::function<void()> basari);
+    // What the commands send of a line.
+    struct Satir
+    {
+        int stokno = 0, sirano = 0, stokharNo = 0;
+        double miktar = 0, kalan = 0;
+        QString barkod;
+    };
+    Satir satirOku(int satir) const;
     int odak() const;
     double sayi(int satir, QStringView alan) const;
     QString metin(int satir, QStringView alan) const;

@@ -1,11 +1,11 @@
 #include "tfiyatdegistir.h"
 
+#include "degistirvazgec.h"
 #include "mesajgoster.h"
 #include "numberpattern.h"
 #include "parakutusu.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,20 +40,15 @@ Tfiyatdegistir::Tfiyatdegistir(double fiyat, double indirimOrani, double kdv, QW
     form->addRow(QStringLiteral("Net Fiyat:"), netFiyat);
     form->addRow(QStringLiteral("KDV Dahil Fiyat:"), kdvDahilFiyat);
 
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
+    const DegistirVazgec tuslar = DegistirVazgecKur(this);
+    degistir = tuslar.degistir;
+    vazgec = tuslar.vazgec;
     degistir->setDefault(true);
-    vazgec->setAutoDefault(false);
     connect(degistir, &QPushButton::clicked, this, &Tfiyatdegistir::Degistir);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
-    auto *tuslar = new QHBoxLayout;
-    tuslar->addStretch();
-    tuslar->addWidget(degistir);
-    tuslar->addWidget(vazgec);
 
     auto *dikey = new QVBoxLayout(this);
     dikey->addLayout(form);
-    dikey->addLayout(tuslar);
+    dikey->addLayout(tuslar.serit);
 
     for (ParaKutusu *k : {fiyatKutusu, indirimKutusu})
         connect(k, &QLineEdit::textEdited, this, &Tfiyatdegistir::Hesapla);

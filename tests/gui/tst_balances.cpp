@@ -7,6 +7,7 @@
 #include "appserverprocess.h"
 #include "bakiyegorunumu.h"
 #include "datatable.h"
+#include "kapaliport.h"
 #include "listgrid.h"
 #include "numberpattern.h"
 #include "parakutusu.h"
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -497,10 +497,7 @@ private slots:
         const QString ilkDurum = w->dipPaneli()->durumu->text();
         const int satirlar = w->bakiyeler().rowCount();
 
-        QTcpServer bos;
-        QVERIFY(bos.listen(QHostAddress::LocalHost));
-        bagc->SetParam(QStringLiteral("Port"), QString::number(bos.serverPort()));
-        bos.close();
+        bagc->SetParam(QStringLiteral("Port"), QString::number(KapaliPort()));
         for (int r = 1; r < qMin(6, satirlar); ++r)
             QVERIFY(odakla(*w, r));
         QCOMPARE(platform.messages.size(), 1);

@@ -6,6 +6,7 @@
 #include "async.h"
 #include "bayioturumu.h"
 #include "datatable.h"
+#include "kapaliport.h"
 #include "listgrid.h"
 #include "records.h"
 #include "scriptedplatform.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,12 +113,9 @@ private slots:
     void failureKeepsTheWindowShut()
     {
         ScriptedPlatform platform;
-        QTcpServer unused;
-        QVERIFY(unused.listen(QHostAddress::LocalHost));
         TSQLConnection dead;
         dead.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        dead.SetParam(QStringLiteral("Port"), QString::number(unused.serverPort()));
-        unused.close();
+        dead.SetParam(QStringLiteral("Port"), QString::number(KapaliPort()));
         TSonucBilgisi sbilgi;
         sbilgi.SetCARINO(bayi::carino);
         Komut([&] { SiparisHareketleriniGoster(nullptr, dead, sbilgi, 0); });

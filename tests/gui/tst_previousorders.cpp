@@ -7,6 +7,7 @@
 #include "baglantiac.h"
 #include "bayioturumu.h"
 #include "datatable.h"
+#include "kapaliport.h"
 #include "listgrid.h"
 #include "numberpattern.h"
 #include "oncekisiparisler.h"
@@ -29,7 +30,6 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -193,10 +193,7 @@ private slots:
         QVERIFY(yukle(tab));
         const int satirlar = tab.oncekiler().rowCount();
 
-        QTcpServer bos;
-        QVERIFY(bos.listen(QHostAddress::LocalHost));
-        bagc->SetParam(QStringLiteral("Port"), QString::number(bos.serverPort()));
-        bos.close();
+        bagc->SetParam(QStringLiteral("Port"), QString::number(KapaliPort()));
         bool failed = false;
         QVERIFY(yukle(tab, &failed));
         QVERIFY(failed);

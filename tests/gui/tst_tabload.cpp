@@ -6,6 +6,7 @@
 #include "baglantiac.h"
 #include "datatable.h"
 #include "errors.h"
+#include "kapaliport.h"
 #include "listgrid.h"
 #include "resimbicimleri.h"
 #include "scriptedplatform.h"
@@ -15,7 +16,6 @@
 #include "tsqlconnection.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -58,7 +58,9 @@ struct Tab
             finishThread = QThread::currentThread();
             finished << failed;
         };
-        s.caption = [this](int rows) { caption = QString::number(rows) + QStringLiteral("=Yeni Stoklar"); };
+        s.caption = [this](int rows) {
+            caption = QString::number(rows) + QStringLiteral("=Yeni Stoklar");
+        };
         return s;
     }
 };
@@ -110,13 +112,37 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
     }
 
+    // Without retries one attempt is made, and a connection that does not open is an error
+    // like any other: here reported with its own text; the rows stay.
+    void oneAttemptWithoutRetries()
+    {
+        ScriptedPlatform platform;
+        TSQLConnection main;
+        main.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        main.SetParam(QStringLiteral("Port"), QString::number(KapaliPort()));
+        Tab tab;
+        tab.dataset = DataTable({{QStringLiteral("A"), FieldType::Integer, 0}});
+        tab.dataset.appendRow({1});
+        tab.grid.setTable(&tab.dataset);
+        TabLoader::Spec spec = tab.spec(QStringLiteral("x"));
+        spec.retry = false;
+        spec.catchErrors = false;
+        TabLoader loader(main, spec);
+        loader.setRetryPause(60000); // would be waited for if a second attempt were made
+        QSignalSpy loaded(&loader, &TabLoader::loaded);
+        loader.load();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.at(0).at(0).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 5000);
+        QVERIFY(platform.messages.at(0).text != QString::fromUtf16(baglantiKurulamiyor));
+        QCOMPARE(tab.dataset.rowCount(), 1);
+        QVERIFY(tab.grid.isEnabled());
+    }
+
     void unreachableServerFailsOnceAfterTheIndicatorHides()
     {
         ScriptedPlatform platform;
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close(); // nothing listens there now
+        const quint16 port = KapaliPort();
         TSQLConnection main;
         main.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         main.SetParam(QStringLiteral("Port"), QString::number(port));
@@ -189,6 +215,8 @@ private slots:
         QSignalSpy loaded(&loader, &TabLoader::loaded);
         loader.load();
         QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.at(0).at(0).toBool(), true); // failed, caught or not
+        QCOMPARE(tab.finished, QList<bool>{true});
         QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 5000);
         QCOMPARE(platform.messages.at(0).text, message);
         // Either way the view is usable again.

@@ -4,6 +4,7 @@
 #include "datasethelpers.h"
 #include "fakeidentitysources.h"
 #include "folders.h"
+#include "numberpattern.h"
 #include "scriptedplatform.h"
 #include "tsqlconnection.h"
 #include "urlkodla.h"
@@ -61,6 +62,44 @@ private slots:
         QCOMPARE(Yuvarla(value), expected);
     }
 
+    // The quick path must give exactly what the text round trip gives: format with
+    // "#,###,##.00", drop the grouping, read back. Amounts in kuruş and tenths of kuruş,
+    // products of prices and rates, sums of many cents, big and negative ones.
+    void yuvarlaAgreesWithTheTextRoundTrip()
+    {
+        const QLocale tr;
+        const auto metinle = [&tr](double v) {
+            QString t = FormatFloat(u"#,###,##.00", v, tr);
+            t.remove(tr.groupSeparator());
+            double r = 0;
+            ParseFloat(t, r, tr);
+            return r + 0.0;
+        };
+        quint64 x = 88172645463325252ull; // xorshift: the same values every run
+        const auto sonraki = [&x] {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            return x;
+        };
+        double toplam = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const double kurus = double(qint64(sonraki() % 2000000001) - 1000000000);
+            const double degerler[] = {kurus / 100,
+                                       kurus / 1000,
+                                       kurus / 100 * 0.18,
+                                       kurus / 100 * (1 - 0.05) * (1 - 0.125),
+                                       (toplam += kurus / 100 * 0.01),
+                                       kurus * 1000.005};
+            for (const double v : degerler)
+                if (Yuvarla(v) != metinle(v))
+                    QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                         .arg(v, 0, 'g', 17)
+                                         .arg(Yuvarla(v), 0, 'g', 17)
+                                         .arg(metinle(v), 0, 'g', 17)));
+        }
+    }
+
     void floatColumnsOnlyGetTheAmountFormat()
     {
         DataTable t({{QStringLiteral("F"), FieldType::Float, 0},
@@ -77,7 +116,8 @@ private slots:
 
     void seciliVarMi()
     {
-        DataTable t({{QStringLiteral("SIRANO"), FieldType::Integer, 0}, {QStringLiteral("SEC"), FieldType::Integer, 0}});
+        DataTable t({{QStringLiteral("SIRANO"), FieldType::Integer, 0},
+                     {QStringLiteral("SEC"), FieldType::Integer, 0}});
         QVERIFY(!DoluMu(t));
         QVERIFY(!SeciliVarMi(t));
         for (int i = 1; i <= 4; ++i)
@@ -95,11 +135,14 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blank in query") << QStringLiteral("http://h/formmailgonder.aspx?carino=0&kullanici= &id=AB12")
-                                        << QStringLiteral("http://h/formmailgonder.aspx?carino=0&kullanici=%20&id=AB12");
-        QTest::newRow("Turkish letters") << QStringLiteral("http://h:8080/a/şöz?q=İğ")
-                                         << QStringLiteral("http://h:8080/a/%C5%9F%C3%B6z?q=%C4%B0%C4%9F");
-        QTest::newRow("nothing to do") << QStringLiteral("https://www.trelvan.com.tr/") << QStringLiteral("https://www.trelvan.com.tr/");
+        QTest::newRow("blank in query")
+            << QStringLiteral("http://h/formmailgonder.aspx?carino=0&kullanici= &id=AB12")
+            << QStringLiteral("http://h/formmailgonder.aspx?carino=0&kullanici=%20&id=AB12");
+        QTest::newRow("Turkish letters")
+            << QStringLiteral("http://h:8080/a/şöz?q=İğ")
+            << QStringLiteral("http://h:8080/a/%C5%9F%C3%B6z?q=%C4%B0%C4%9F");
+        QTest::newRow("nothing to do") << QStringLiteral("https://www.trelvan.com.tr/")
+                                       << QStringLiteral("https://www.trelvan.com.tr/");
     }
     void urlKodla()
     {
@@ -135,7 +178,8 @@ private slots:
         QVERIFY(!c->Connected());
         QCOMPARE(platform.messages.size(), report == 1 ? 1 : 0);
         if (report == 1) {
-            QCOMPARE(platform.messages[0].text, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+            QCOMPARE(platform.messages[0].text,
+                     QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
             QCOMPARE(platform.messages[0].title, QStringLiteral("Hata"));
             QCOMPARE(platform.messages[0].buttons, QStringList{QStringLiteral("Tamam")});
         }

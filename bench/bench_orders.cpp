@@ -1,0 +1,194 @@
+// The dealer's previous orders and a board account's outstanding balances on a big account:
+// BAYI with 5,000 orders in the tab "Önceki Siparişler", and the 3,000 balance lines of a
+// dealer of TEMSILCI in the balances window. For each: show to the first rows painted and
+// the longest window-thread stall meanwhile; then focus moves through the balances, each
+// fetching its order's footer, with the stall and the time until the last footer is shown.
+//
+//   bench_orders [--reps N] [--orders N] [--balances N] [--db PATH]
+
+#include "benchserver.h"
+#include "benchutil.h"
+#include "database.h"
+#include "demodata.h"
+#include "listgrid.h"
+#include "oncekisiparisler.h"
+#include "records.h"
+#include "stallprobe.h"
+#include "tbakiyesiparisler.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+using namespace bench;
+
+namespace {
+
+constexpr int bayiCarino = 1001;
+constexpr int panoCarino = 1005; // the demo's account that --board-balances fills
+
+QString argValue(int argc, char **argv, const char *name, const QString &fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return fallback;
+}
+
+TSonucBilgisi oturum(int sirano, const char *adi, int carino, int tip)
+{
+    TSonucBilgisi s;
+    s.SetSirano(sirano);
+    s.SetADI(QString::fromLatin1(adi));
+    s.SetCARINO(carino);
+    s.SetMusteriTipi(tip);
+    return s;
+}
+
+void report(const char *what, const std::vector<double> &seconds, const char *target = "")
+{
+    std::printf("  %-44s %8.1f ms  (max %.1f)%s\n", what, median(seconds) * 1e3,
+                *std::max_element(seconds.begin(), seconds.end()) * 1e3, target);
+}
+
+struct Yukleme
+{
+    std::vector<double> toPaint, server, stalls;
+};
+
+// reps loads after one warm-up: start to done and the view painted, the server's logged
+// time for method, and the longest window-thread stall.
+template <class View, class Signal>
+Yukleme yuklemeleriOlc(int reps, View *view, Signal done, const std::function<void()> &start,
+                       ServerProcess &server, const QString &method)
+{
+    Yukleme y;
+    for (int i = 0; i < reps + 1; ++i) {
+        double stall = 0;
+        QElapsedTimer t;
+        t.start();
+        untilSignal(view, done, start, &stall);
+        view->repaint(); // painted, not only scheduled
+        const double total = double(t.nsecsElapsed()) / 1e9;
+        const auto logged = server.nextLoggedCall(method);
+        if (i == 0)
+            continue; // warm-up
+        y.toPaint.push_back(total);
+        y.stalls.push_back(stall);
+        y.server.push_back(logged.value_or(0));
+    }
+    return y;
+}
+
+void yuklemeYaz(const Yukleme &y)
+{
+    report("load to the rows painted", y.toPaint);
+    report("server's own time (its log)", y.server);
+    report("longest window-thread stall", y.stalls, "  target < 50");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int reps = repsFromArgs(argc, argv, 7);
+    DemoOptions demo;
+    demo.dealerOrders = argValue(argc, argv, "--orders", QStringLiteral("5000")).toInt();
+    demo.boardBalances = argValue(argc, argv, "--balances", QStringLiteral("3000")).toInt();
+    QTemporaryDir dir;
+    const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("orders.sqlite")));
+    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+        std::fprintf(stderr, "bench_orders: %s\n", qPrintable(error));
+        return 1;
+    }
+    ServerProcess server;
+    if (!server.start(db))
+        return 1;
+    TSQLConnection bagc;
+    bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    bagc.SetParam(QStringLiteral("Port"), QString::number(server.port));
+
+    // The previous orders tab.
+    {
+        const TSonucBilgisi bayi = oturum(1, "BAYI", bayiCarino, 0);
+        OncekiSiparisler tab(bagc, bayi, nullptr);
+        tab.resize(1280, 800);
+        tab.show();
+        const Yukleme y = yuklemeleriOlc(
+            reps, &tab, &OncekiSiparisler::yuklendi, [&] { tab.soncekiShow(); }, server,
+            QStringLiteral("OncekiSiparisler"));
+        std::printf("previous orders: %d orders, %d runs\n", tab.oncekiler().rowCount(), reps);
+        yuklemeYaz(y);
+    }
+
+    // The balances of a board account.
+    {
+        const TSonucBilgisi temsilci = oturum(2, "TEMSILCI", bayiCarino, 1);
+        TSonucBilgisi cari;
+        cari.Kopyala(temsilci);
+        cari.SetCARINO(panoCarino);
+        Tbakiyesiparisler w(bagc, cari, BakiyeGirisi::CariPanosu);
+        w.resize(1280, 900);
+        w.show();
+        const Yukleme y = yuklemeleriOlc(
+            reps, &w, &Tbakiyesiparisler::yuklendi, [&] { w.BakiyeAlalim(); }, server,
+            QStringLiteral("BakiyelerVer2"));
+        std::printf("balances: %d lines, %d runs\n", w.bakiyeler().rowCount(), reps);
+        yuklemeYaz(y);
+
+        // A salesman holding the arrow key: one line further every 10 ms.
+        constexpr int adimlar = 300;
+        const int idno = w.bakiyeler().indexOf(u"IDNO");
+        std::vector<double> settle, moveStalls;
+        int written = 0;
+        QObject::connect(&w, &Tbakiyesiparisler::dipYazildi, [&written] { ++written; });
+        for (int i = 0; i < reps; ++i) {
+            const int bas = (i * adimlar) % qMax(1, w.bakiyeler().rowCount() - adimlar);
+            const int sonIdno = int(w.bakiyeler().toInt(bas + adimlar - 1, idno));
+            written = 0;
+            QTimer adim;
+            adim.setInterval(10);
+            int n = 0;
+            QObject::connect(&adim, &QTimer::timeout, [&] {
+                w.grid()->setCurrentRow(bas + n);
+                if (++n == adimlar)
+                    adim.stop();
+            });
+            // Until the footer of the last line is on the panel.
+            QTimer bitis, kontrol;
+            bitis.setSingleShot(true);
+            kontrol.setInterval(1);
+            QObject::connect(&kontrol, &QTimer::timeout, [&] {
+                if (n == adimlar && !w.DipYukleniyor() && w.GosterilenDip() == sonIdno) {
+                    kontrol.stop();
+                    bitis.start(0);
+                }
+            });
+            double stall = 0;
+            QElapsedTimer t;
+            t.start();
+            untilSignal(
+                &bitis, &QTimer::timeout,
+                [&] {
+                    adim.start();
+                    kontrol.start();
+                },
+                &stall);
+            settle.push_back(double(t.nsecsElapsed()) / 1e9 - (adimlar - 1) * 0.010);
+            moveStalls.push_back(stall);
+        }
+        std::printf("  %d focus moves 10 ms apart: %d footers written in the last run\n", adimlar,
+                    written);
+        report("last move to its footer shown", settle);
+        report("longest window-thread stall while moving", moveStalls, "  target < 50");
+    }
+    return 0;
+}
