@@ -1,5 +1,6 @@
 #include "startupprobe.h"
 
+#include "sekmekontrol.h"
 #include "tform1.h"
 #include "tgirisform.h"
 
@@ -46,7 +47,13 @@ protected:
             const QString shot = qEnvironmentVariable("TRELVAN_PROBE_SHOT");
             if (shot.isEmpty())
                 _exit(0);
-            // A picture of the window once its first loads have had time to arrive.
+            // A picture of the window, on the tab asked for, once its first loads have had
+            // time to arrive.
+            bool ok = false;
+            const int tab = qEnvironmentVariableIntValue("TRELVAN_PROBE_TAB", &ok);
+            if (ok)
+                QTimer::singleShot(0, form,
+                                   [form, tab] { form->sPageControl1->setCurrentIndex(tab); });
             QTimer::singleShot(2000, form, [form, shot] {
                 form->grab().save(shot);
                 _exit(0);

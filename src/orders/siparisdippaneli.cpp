@@ -29,6 +29,11 @@ QLabel *satir(QGridLayout *grid, const QString &baslik, const char *ad, Qt::Alig
     d->setAccessibleName(baslik);
     d->setTextInteractionFlags(Qt::TextSelectableByMouse);
     b->setBuddy(d);
+    // Long names are cut rather than widening the window past a small screen.
+    if (!(hiza & Qt::AlignRight)) {
+        d->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        d->setMinimumWidth(80);
+    }
     const int r = grid->rowCount();
     grid->addWidget(b, r, 0);
     grid->addWidget(d, r, 1);
@@ -63,6 +68,7 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
 
     auto *bilgi = new QGroupBox(QStringLiteral("Sipariş Bilgileri"), this);
     auto *bilgiGrid = new QGridLayout(bilgi);
+    bilgiGrid->setVerticalSpacing(2);
     durumu = satir(bilgiGrid, QStringLiteral("Sipariş Durumu:"), "durumu", Qt::AlignLeft);
     teslimCinsi = satir(bilgiGrid, QStringLiteral("Teslim Cinsi:"), "teslimCinsi", Qt::AlignLeft);
     kargoCinsi = satir(bilgiGrid, QStringLiteral("Kargo Cinsi:"), "kargoCinsi", Qt::AlignLeft);
@@ -76,6 +82,7 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
 
     auto *tutar = new QGroupBox(QStringLiteral("Tutar"), this);
     auto *tutarGrid = new QGridLayout(tutar);
+    tutarGrid->setVerticalSpacing(2);
     const Qt::Alignment sag = Qt::AlignRight;
     toplaml = satir(tutarGrid, QStringLiteral("Toplam:"), "toplaml", sag);
     indiriml = satir(tutarGrid, QStringLiteral("İndirim Toplam:"), "indiriml", sag);
@@ -108,11 +115,15 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
 
 void SiparisDipPaneli::DipBilgisiYaz(const TSiparisDipAyrinti &dip, bool saticiNotuyla)
 {
-    durumu->setText(dip.Durumu());
-    teslimCinsi->setText(dip.TeslimCinsi());
-    kargoCinsi->setText(dip.KargoCinsi());
-    kargo->setText(dip.Kargo());
-    veren->setText(dip.Veren());
+    const auto yaz = [](QLabel *l, const QString &metin) {
+        l->setText(metin);
+        l->setToolTip(metin); // the whole text where the label cuts it
+    };
+    yaz(durumu, dip.Durumu());
+    yaz(teslimCinsi, dip.TeslimCinsi());
+    yaz(kargoCinsi, dip.KargoCinsi());
+    yaz(kargo, dip.Kargo());
+    yaz(veren, dip.Veren());
     sizinMesaj->setPlainText(dip.SizinMesaj());
     QString bizim = dip.BizimMesaj();
     if (saticiNotuyla && !dip.SaticiNotu().trimmed().isEmpty()) {

@@ -99,7 +99,10 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     });
 
     auto *alt = new QHBoxLayout;
-    alt->addWidget(durumAciklamasi(this), 1);
+    // The main window shows the same legend under every tab.
+    QWidget *aciklama = durumAciklamasi(this);
+    aciklama->setVisible(giris != BakiyeGirisi::Sekme);
+    alt->addWidget(aciklama, 1);
     m_busy = new BusyIndicator(this);
     m_busy->setObjectName(QStringLiteral("gifbakiyeler"));
     alt->addWidget(m_busy);
