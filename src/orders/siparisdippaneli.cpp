@@ -1,5 +1,6 @@
 #include "siparisdippaneli.h"
 
+#include "kapatexcel.h"
 #include "numberpattern.h"
 #include "records.h"
 #include "siparistoplami.h"
@@ -8,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,18 +96,10 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
     geneltoplaml->setFont(kalin);
     yatay->addWidget(tutar);
 
-    auto *tuslar = new QVBoxLayout;
-    kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("kapat"));
-    excelKaydet = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    excelKaydet->setObjectName(QStringLiteral("excelKaydet"));
-    for (QPushButton *t : {kapat, excelKaydet}) {
-        t->setAutoDefault(false);
-        t->setMinimumHeight(36);
-        tuslar->addWidget(t);
-    }
-    tuslar->addStretch();
-    yatay->addLayout(tuslar);
+    tuslar = new KapatExcel(this);
+    kapat = tuslar->kapat;
+    excelKaydet = tuslar->excelKaydet;
+    yatay->addWidget(tuslar);
 
     setVergiGorunur(false);
     ToplamYaz(SiparisToplami{});

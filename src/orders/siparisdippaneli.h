@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class KapatExcel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +31,7 @@ public:
     QLabel *durumu, *teslimCinsi, *kargoCinsi, *kargo, *veren;
     QPlainTextEdit *sizinMesaj, *bizimMesaj;
     QLabel *toplaml, *indiriml, *aratoplaml, *vergil, *geneltoplaml;
+    KapatExcel *tuslar;
     QPushButton *kapat, *excelKaydet;
 
 private:

@@ -3,7 +3,7 @@
 #include "async.h"
 #include "baglantiac.h"
 #include "datasethelpers.h"
-#include "excelkaydet.h"
+#include "kapatexcel.h"
 #include "listgrid.h"
 #include "siparisdippaneli.h"
 #include "siparissatirkolonlari.h"
@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
@@ -22,6 +23,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setColumns(SiparisAyrintiKolonlari());
+    m_grid->view()->setAccessibleName(QStringLiteral("Sipariş Ayrıntısı"));
     m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
     m_grid->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum);
     m_grid->setFooterSummary(QStringLiteral("KALAN"), GridSummary::Sum);
@@ -29,9 +31,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     m_grid->applyWeightWidths();
 
     m_panel = new SiparisDipPaneli(this);
-    connect(m_panel->kapat, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_panel->excelKaydet, &QPushButton::clicked, this,
-            [this] { Komut([this] { ExcelKaydet(this, *m_grid); }); });
+    m_panel->tuslar->baglan(this, m_grid);
 
     auto *dikey = new QVBoxLayout(this);
     dikey->addWidget(m_grid, 1);

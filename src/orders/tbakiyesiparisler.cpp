@@ -3,8 +3,8 @@
 #include "async.h"
 #include "durumhucresi.h"
 #include "durumikonlari.h"
-#include "excelkaydet.h"
 #include "ikonetiketi.h"
+#include "kapatexcel.h"
 #include "listgrid.h"
 #include "mesajgoster.h"
 #include "siparisdippaneli.h"
@@ -47,7 +47,9 @@ QWidget *durumAciklamasi(QWidget *parent)
         if (d.code > 5)
             continue; // a balance never shows "Az var"
         const int kod = d.code;
-        yatay->addWidget(new IkonEtiketi([kod] { return DurumIkonu(kod); }, QSize(20, 20), serit));
+        auto *ikon = new IkonEtiketi([kod] { return DurumIkonu(kod); }, QSize(20, 20), serit);
+        ikon->setAccessibleName(d.text.trimmed());
+        yatay->addWidget(ikon);
         yatay->addWidget(new QLabel(d.text, serit));
     }
     yatay->addStretch();
@@ -59,8 +61,7 @@ QWidget *durumAciklamasi(QWidget *parent)
 Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi,
                                      BakiyeGirisi giris, QWidget *parent)
     : QDialog(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_giris(giris),
-      m_gorunum(BakiyeGorunumuVer(giris, sbilgi.MusteriTipi())),
-      m_gelen(std::make_shared<DataTable>())
+      m_gorunum(BakiyeGorunumuVer(giris, sbilgi.MusteriTipi()))
 {
     setWindowTitle(QStringLiteral("Bakiye Siparişler"));
     if (giris == BakiyeGirisi::Sekme)
@@ -69,6 +70,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setColumns(BakiyeKolonlari());
+    m_grid->view()->setAccessibleName(windowTitle());
     m_grid->setCellPainter(QStringLiteral("DURUM"), DurumHucresi());
     m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
     m_grid->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum);
@@ -79,6 +81,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     connect(m_grid, &ListGrid::currentRowChanged, this, &Tbakiyesiparisler::OdakDegisti);
 
     m_menu = new QMenu(this);
+    m_menu->setSeparatorsCollapsible(false); // a user without commands sees the separator
     m_sil = m_menu->addAction(QStringLiteral("Bakiyeyi Sil"));
     QAction *gizliAyrac = m_menu->addSeparator();
     m_degistir = m_menu->addAction(QStringLiteral("Bakiye Değiştir"));
@@ -110,9 +113,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     m_panel = new SiparisDipPaneli(this);
     m_panel->setVergiGorunur(true);
     m_panel->kapat->setVisible(giris != BakiyeGirisi::Sekme);
-    connect(m_panel->kapat, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_panel->excelKaydet, &QPushButton::clicked, this,
-            [this] { Komut([this] { ExcelKaydet(this, *m_grid); }); });
+    m_panel->tuslar->baglan(this, m_grid);
 
     auto *dikey = new QVBoxLayout(this);
     if (giris == BakiyeGirisi::Sekme)
@@ -124,23 +125,17 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     // The account is read when each load starts: the tab's session may change customer.
     auto carino = m_carino = std::make_shared<std::atomic<int>>(0);
     TabLoader::Spec spec;
+    spec.grid = m_grid;
     spec.busy = m_busy;
-    spec.dataset = m_gelen.get();
+    spec.dataset = &m_bakiyeler;
     spec.retry = false;
     spec.catchErrors = false;
-    spec.fetch = [gelen = m_gelen, carino](TServerMethods1Client &client, DataTable &tablo) {
+    spec.fetch = [carino](TServerMethods1Client &client, DataTable &tablo) {
         tablo = client.BakiyelerVer2(carino->load());
     };
     spec.finish = [this](bool failed) {
-        m_grid->setEnabled(true);
         if (failed)
             return; // the rows shown stay
-        m_grid->beginUpdate();
-        m_grid->detach();
-        m_bakiyeler = std::exchange(*m_gelen, DataTable());
-        KolonGenislikleri(); // noted now, applied once by attach
-        m_grid->attach();
-        m_grid->endUpdate();
         ToplamlariHesapla();
         // The footer follows the server's new state: ask again for the focused line.
         m_gosterilenDip = -1;
@@ -164,6 +159,13 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
         if (auto sonra = std::exchange(m_yuklemeSonrasi, {}))
             sonra();
     });
+}
+
+void Tbakiyesiparisler::reject()
+{
+    // Inside the tab there is nothing to close: Escape must not hide the page's content.
+    if (m_giris != BakiyeGirisi::Sekme)
+        QDialog::reject();
 }
 
 Tbakiyesiparisler::~Tbakiyesiparisler()
@@ -192,7 +194,6 @@ void Tbakiyesiparisler::KullaniciTipiUygula()
 void Tbakiyesiparisler::BakiyeAlalim()
 {
     m_carino->store(m_sbilgi.CARINO());
-    m_grid->setEnabled(false); // no command on rows that are about to change
     m_yukleyici->load();
 }
 

@@ -73,6 +73,8 @@ public:
     const DataTable &bakiyeler() const { return m_bakiyeler; }
     BakiyeGorunumu gorunum() const { return m_gorunum; }
 
+    void reject() override;
+
 signals:
     // After every load, with whether it failed.
     void yuklendi(bool failed);

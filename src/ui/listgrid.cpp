@@ -259,6 +259,12 @@ void ListGrid::attach()
     applyColumns();
     if (d->table && sortSection >= 0 && sortSection < d->table->columnCount())
         d->view->sortByColumn(sortSection, sortOrder);
+    reapplyWidthRule();
+    refreshFooter();
+}
+
+void ListGrid::reapplyWidthRule()
+{
     switch (d->widthRule) {
     case Private::WidthRule::Weights:
         applyWeightWidths(d->widthMargin);
@@ -269,7 +275,6 @@ void ListGrid::attach()
     case Private::WidthRule::None:
         break;
     }
-    refreshFooter();
 }
 
 bool ListGrid::isAttached() const
@@ -326,8 +331,12 @@ void ListGrid::setColumnShown(const QString &field, bool shown)
         return; // undeclared fields never show
     d->shown.insert(col->field.toUpper(), shown);
     const int c = d->tableColumn(field);
-    if (c >= 0 && d->attached)
+    if (c >= 0 && d->attached) {
         d->view->horizontalHeader()->setSectionHidden(c, !shown);
+        // The shares of the weight rule change with the columns shown.
+        if (d->widthRule == Private::WidthRule::Weights)
+            applyWeightWidths(d->widthMargin);
+    }
     refreshFooter();
 }
 
@@ -388,8 +397,25 @@ QString ListGrid::currentField() const
     return d->table && source.isValid() ? d->table->columnDef(source.column()).name : QString();
 }
 
+void ListGrid::setSortable(bool sortable)
+{
+    d->view->setSortingEnabled(sortable);
+    d->view->horizontalHeader()->setSortIndicatorShown(sortable);
+    if (!sortable) {
+        d->header->setSortIndicator(-1, Qt::AscendingOrder);
+        d->proxy->sort(-1); // back to the table's own order
+    }
+}
+
+bool ListGrid::isSortable() const
+{
+    return d->view->isSortingEnabled();
+}
+
 void ListGrid::sortBy(const QString &field, Qt::SortOrder order)
 {
+    if (!isSortable())
+        return;
     const int c = d->tableColumn(field);
     if (c >= 0)
         d->view->sortByColumn(c, order);

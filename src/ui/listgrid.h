@@ -92,6 +92,10 @@ public:
     void setCurrentRow(int tableRow);
     QString currentField() const; // the field of the focused cell
     void sortBy(const QString &field, Qt::SortOrder order);
+    // Whether a header click sorts (on by default). Off for lists whose order is their
+    // meaning, such as a statement with its running balance; sortBy then does nothing.
+    void setSortable(bool sortable);
+    bool isSortable() const;
 
     // Header filter: rows whose field shows one of the chosen texts. Empty list: no filter.
     void setFilter(const QString &field, const QStringList &displayTexts);
@@ -106,7 +110,8 @@ public:
     QString footerText(const QString &underField) const;
     void setFooterVisible(bool visible);
 
-    // Widths. The last rule applied is applied again when data is attached.
+    // Widths. The last rule applied is applied again when data is attached; the weight rule
+    // also when a column is shown or hidden.
     void bestFit(); // every visible column fitted to header and cells
     // unit = trunc((grid width - margin) / sum of the visible columns' weights); each
     // visible column gets weight * unit; one of weight 0 is fitted to its content. A zero
@@ -139,6 +144,7 @@ protected:
 
 private:
     void applyColumns();
+    void reapplyWidthRule();
     void markFilteredSections();
     void refreshFooter();
 

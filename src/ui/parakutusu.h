@@ -1,7 +1,8 @@
 #pragma once
 
-// A money field: while it has the focus it holds the number as typed ("1234,5"); otherwise
-// it shows the number with its display pattern ("1.234,50 TL"). Separators are the locale's.
+// A money field: while it has the focus the number is grouped as it is typed ("1.234,5");
+// otherwise it shows the number with its display pattern ("1.234,50 TL"). Separators are
+// the locale's; at most two decimals are kept.
 
 #include <QLineEdit>
 
@@ -20,5 +21,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void yazarkenBicimle();
+
     const QString m_pattern;
 };

@@ -47,4 +47,7 @@ GifBicimKaydi::GifBicimKaydi()
     ResimBicimleri::Kaydet(QStringLiteral("GIF"), QString::fromUtf16(gifBicimAciklamasi));
 }
 
-GifBicimKaydi::~GifBicimKaydi() { ResimBicimleri::Kaldir(QStringLiteral("GIF")); }
+GifBicimKaydi::~GifBicimKaydi()
+{
+    ResimBicimleri::Kaldir(QStringLiteral("GIF"));
+}

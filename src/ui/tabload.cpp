@@ -48,7 +48,10 @@ void TabLoader::start()
     struct State
     {
         bool hata = false;     // a caught failure: the connection message follows
-        bool basarili = false; // the dataset holds the new answer
+        bool basarili = false; // gelen holds the new answer
+        // The worker's own table: the view's dataset is touched only on the window thread,
+        // so a view destroyed during a load leaves the worker nothing to write into.
+        DataTable gelen;
     };
     auto state = std::make_shared<State>();
     const QMap<QString, QString> params = m_connection.Params();
@@ -74,9 +77,9 @@ void TabLoader::start()
         try {
             connection.Open(); // no-op after BaglantiAc
             TServerMethods1Client client(&connection, false);
-            spec.fetch(client, *spec.dataset);
+            spec.fetch(client, state->gelen);
             if (spec.formatAmounts)
-                OndalikBicimle(*spec.dataset);
+                OndalikBicimle(state->gelen);
             connection.Close();
             state->hata = false;
             state->basarili = true;
@@ -88,6 +91,8 @@ void TabLoader::start()
     })->Await([this, state, spec, alive] {
         if (!*alive)
             return; // the tab went away with its window
+        if (state->basarili)
+            *spec.dataset = std::move(state->gelen); // a failed load keeps the rows
         if (spec.grid) {
             spec.grid->attach();
             spec.grid->endUpdate();
@@ -103,7 +108,7 @@ void TabLoader::start()
         if (state->hata)
             MesajGoster(QString::fromUtf16(baglantiKurulamiyor), mtError, {mbOK}, 0, mbOK);
         emit loaded(!state->basarili);
-        if (m_again && *alive)
+        if (*alive && m_again)
             start();
     });
 }

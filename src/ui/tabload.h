@@ -25,10 +25,11 @@ class TabLoader : public QObject
 public:
     struct Spec
     {
-        ListGrid *grid = nullptr;          // the tab's grid (detached during the load)
-        BusyIndicator *busy = nullptr;     // the tab's busy indicator
-        DataTable *dataset = nullptr;      // the tab's dataset, written only by the worker
-        // The remote call, on the worker: fills the dataset.
+        ListGrid *grid = nullptr;      // the tab's grid (detached during the load)
+        BusyIndicator *busy = nullptr; // the tab's busy indicator
+        DataTable *dataset = nullptr;  // the tab's dataset, replaced on the window thread
+        // The remote call, on the worker: fills a table of the loader's, which replaces the
+        // dataset when the load succeeded.
         std::function<void(TServerMethods1Client &, DataTable &)> fetch;
         // Open the connection with BaglantiAc's retries; false: one attempt, whose failure is
         // an error like a remote one (caught or not, as below).

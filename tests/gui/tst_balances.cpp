@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,11 +200,24 @@ private slots:
         QCOMPARE(w.degistirKomutu()->isVisible(), g.silDegistir);
         QCOMPARE(w.fiyatKomutu()->isVisible(), g.fiyatDegistir);
         QCOMPARE(w.dipPaneli()->kapat->isVisibleTo(&w), BakiyeGirisi(giris) != BakiyeGirisi::Sekme);
-        QStringList menu;
-        for (const QAction *a : w.menu()->actions())
-            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QStringList menu, gorunen;
+        for (const QAction *a : w.menu()->actions()) {
+            const QString ad = a->isSeparator() ? QStringLiteral("-") : a->text();
+            menu << ad;
+            if (a->isVisible())
+                gorunen << ad;
+        }
         QCOMPARE(menu,
                  (QStringList{"Bakiyeyi Sil", "-", "Bakiye Değiştir", "-", "Fiyat Değiştir"}));
+        // A user without commands sees the separator alone.
+        QStringList beklenenMenu;
+        if (g.silDegistir)
+            beklenenMenu << "Bakiyeyi Sil"
+                         << "Bakiye Değiştir";
+        beklenenMenu << "-";
+        if (g.fiyatDegistir)
+            beklenenMenu << "Fiyat Değiştir";
+        QCOMPARE(gorunen, beklenenMenu);
     }
 
     void taxAtEachLinesOwnRate()
@@ -357,6 +371,24 @@ private slots:
                  double(yeni));
         // The changed line keeps the focus after the reload.
         QCOMPARE(w->grid()->currentRow(), satirOf(w->bakiyeler(), no));
+    }
+
+    // Typed amounts are grouped as they go, and read back with the locale's separators.
+    void moneyFieldGroupsAsTyped()
+    {
+        Tfiyatdegistir d(10, 0, 20);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.fiyatKutusu->setFocus();
+        d.fiyatKutusu->clear();
+        QTest::keyClicks(d.fiyatKutusu, QStringLiteral("1234567,891"));
+        QCOMPARE(d.fiyatKutusu->text(), QStringLiteral("1.234.567,89"));
+        QCOMPARE(d.fiyat(), 1234567.89);
+        QCOMPARE(d.netFiyat->text(), QStringLiteral("1.234.567,89"));
+        QCOMPARE(d.kdvDahilFiyat->text(), QStringLiteral("1.481.481,47"));
+        d.indirimKutusu->setFocus(); // leaving shows the pattern
+        QCOMPARE(d.fiyatKutusu->text(), QStringLiteral("1.234.567,89 TL"));
+        QCOMPARE(d.fiyat(), 1234567.89);
     }
 
     void changePrice()
@@ -532,8 +564,7 @@ private slots:
         TSonucBilgisi temsilci = bolge(1, 2); // TEMSILCI, working for the demo dealer
         Tseccari board(*bagc, temsilci);
         board.setBakiyeGosterici(CariBakiyeleriniGoster);
-        QCOMPARE(board.satirMenusu()->actions().value(0)->text(),
-                 QStringLiteral("Bakiyelerini Göster"));
+        QCOMPARE(board.bakiyelerKomutu(), board.satirMenusu()->actions().value(2));
         QTest::keyClick(board.aramaKutusu(), Qt::Key_Return);
         int satir = -1;
         for (int r = 0; r < board.cariler().rowCount(); ++r)
@@ -584,6 +615,11 @@ private slots:
         QCOMPARE(w->bakiyeler().rowCount(), bakiyeler().rowCount());
         QVERIFY(w->isVisible());
         QVERIFY(w->silKomutu()->isVisible()); // type 2 in the tab
+
+        // Escape inside the tab closes nothing.
+        w->grid()->view()->setFocus();
+        QTest::keyClick(w->grid()->view(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
 
         form.sPageControl1->setCurrentIndex(TForm1::sonceki);
         QVERIFY(!w);

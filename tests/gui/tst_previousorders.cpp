@@ -147,6 +147,13 @@ private slots:
         const int idno = int(tab.oncekiler().toInt(satir, tab.oncekiler().indexOf(u"IDNO")));
         const DataTable satirlar =
             sunucudan([idno](auto &c) { return c.SiparisAyrintisi2(bayi::carino, idno); });
+        // The double click on the row opens it.
+        tab.resize(1200, 600);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QTableView *view = tab.grid()->view();
+        const QRect hucre = view->visualRect(view->currentIndex());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, hucre.center());
         int gorulen = -1;
         QString baslik;
         QTimer::singleShot(0, [&] {
@@ -157,7 +164,7 @@ private slots:
             baslik = d->windowTitle();
             d->reject();
         });
-        tab.S1Click();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, hucre.center());
         QCOMPARE(baslik, QStringLiteral("Sipariş Ayrıntısı"));
         QCOMPARE(gorulen, satirlar.rowCount());
         QVERIFY(platform.messages.isEmpty());
@@ -310,6 +317,29 @@ private slots:
                                  w.SatirlariYukle(*bagc, bayi::carino, 99999999, 1));
     }
 
+    // An order of 5,00: "Genel Toplam:" shows two digits before the decimals, the others one.
+    void smallOrderTotals()
+    {
+        const int idno = ilkSiparis();
+        const int satirlar =
+            db->deger(QStringLiteral("SELECT COUNT(*) FROM siparissatirlari WHERE idno = ?"),
+                      {idno})
+                .toInt();
+        QVERIFY(satirlar > 0);
+        QCOMPARE(db->calistir(QStringLiteral("UPDATE siparissatirlari SET tutar = ?,"
+                                             " indirimtutar = 0 WHERE idno = ?"),
+                              {5.0 / satirlar, idno}),
+                 QString());
+        auto bagc = server.connection();
+        Tayrinti_siparis w;
+        w.SatirlariYukle(*bagc, bayi::carino, idno, 1);
+        w.SepetHesapla();
+        QCOMPARE(w.dipPaneli()->toplaml->text(), QStringLiteral("5,00"));
+        QCOMPARE(w.dipPaneli()->indiriml->text(), QStringLiteral("0,00"));
+        QCOMPARE(w.dipPaneli()->aratoplaml->text(), QStringLiteral("5,00"));
+        QCOMPARE(w.dipPaneli()->geneltoplaml->text(), QStringLiteral("05,00"));
+    }
+
     void totalsPatterns_data()
     {
         QTest::addColumn<double>("deger");
@@ -344,8 +374,7 @@ private slots:
         w.resize(1400, 800);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.grid()->setColumnShown(QStringLiteral("SIPARISNO"), true);
-        w.grid()->applyWeightWidths();
+        w.grid()->setColumnShown(QStringLiteral("SIPARISNO"), true); // as the chooser does
         const int c = w.satirlar().indexOf(u"SIPARISNO");
         QVERIFY(w.grid()->view()->horizontalHeader()->sectionSize(c) >= 40);
         // The other columns still share the width by their tags.
