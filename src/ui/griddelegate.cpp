@@ -56,15 +56,14 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
             return;
         const int side = qMin(24, qMin(option.rect.width(), option.rect.height()) - 4);
         const QRect r(0, 0, side, side);
-        icon.paint(painter,
-                   QStyle::alignedRect(option.direction, Qt::AlignCenter, r.size(), option.rect));
+        icon.paint(painter, QStyle::alignedRect(option.direction, Qt::AlignCenter, r.size(),
+                                                option.rect));
         return;
     }
     case GridCellKind::Check: {
         QStyleOptionButton check;
-        check.state =
-            QStyle::State_Enabled |
-            (table->toInt(row, source.column()) == 1 ? QStyle::State_On : QStyle::State_Off);
+        check.state = QStyle::State_Enabled |
+                      (table->toInt(row, source.column()) == 1 ? QStyle::State_On : QStyle::State_Off);
         const QSize s(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget),
                       style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, widget));
         check.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, s, option.rect);

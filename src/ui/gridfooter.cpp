@@ -26,10 +26,7 @@ void GridFooter::setTexts(const QMap<int, QString> &texts)
     update();
 }
 
-QSize GridFooter::sizeHint() const
-{
-    return QSize(100, 28);
-}
+QSize GridFooter::sizeHint() const { return QSize(100, 28); }
 
 void GridFooter::paintEvent(QPaintEvent *)
 {
@@ -41,8 +38,8 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.setPen(Qt::white);
     const QHeaderView *header = m_view->horizontalHeader();
     // The viewport is a cousin, not a child: compare both through the window.
-    const int offset =
-        m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    const int offset = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
+                       mapTo(window(), QPoint(0, 0)).x();
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         if (header->isSectionHidden(it.key()))
             continue;

@@ -51,8 +51,7 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::white, 1));
-    painter->setBrush(m_filtered.contains(logicalIndex) ? QBrush(QColor(255, 200, 0))
-                                                        : Qt::NoBrush);
+    painter->setBrush(m_filtered.contains(logicalIndex) ? QBrush(QColor(255, 200, 0)) : Qt::NoBrush);
     painter->drawPath(funnel);
     painter->restore();
 }

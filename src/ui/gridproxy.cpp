@@ -67,8 +67,7 @@ bool GridProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     if (!t || m_filters.isEmpty())
         return true;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
-        if (it.key() >= t->columnCount() ||
-            !it.value().contains(t->displayText(sourceRow, it.key())))
+        if (it.key() >= t->columnCount() || !it.value().contains(t->displayText(sourceRow, it.key())))
             return false;
     }
     return true;

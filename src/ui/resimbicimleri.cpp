@@ -47,7 +47,4 @@ GifBicimKaydi::GifBicimKaydi()
     ResimBicimleri::Kaydet(QStringLiteral("GIF"), QString::fromUtf16(gifBicimAciklamasi));
 }
 
-GifBicimKaydi::~GifBicimKaydi()
-{
-    ResimBicimleri::Kaldir(QStringLiteral("GIF"));
-}
+GifBicimKaydi::~GifBicimKaydi() { ResimBicimleri::Kaldir(QStringLiteral("GIF")); }

@@ -55,8 +55,7 @@ void TAsyncResim::finished(QNetworkReply *reply)
     const QString contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     // Decoding happens after this notification has returned, as its own event.
     QMetaObject::invokeMethod(
-        this, [this, contentType, content] { decodeAndShow(contentType, content); },
-        Qt::QueuedConnection);
+        this, [this, contentType, content] { decodeAndShow(contentType, content); }, Qt::QueuedConnection);
 }
 
 QByteArray TAsyncResim::decoderFor(const QString &contentType)
