@@ -129,11 +129,15 @@ QString prepare(const QString &path, const DemoOptions &demo)
             return empty.lastError().text();
         if (empty.value(0).toInt() == 0) {
             empty.finish();
+            // The whole fill is one transaction: with the default 2 MB cache its pages would
+            // spill to the log and be read back while it runs.
+            exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
             if (!db.transaction())
                 return db.lastError().text();
             fillDemoData(db, demo);
             if (!db.commit())
                 return db.lastError().text();
+            exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
         return {};
     } catch (const TrelvanError &e) {

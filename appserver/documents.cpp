@@ -3,6 +3,7 @@
 #include "database.h"
 #include "daycount.h"
 #include "numberpattern.h"
+#include "slipscan.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -76,8 +77,12 @@ public:
 
     void need(double h)
     {
-        if (y + h <= m_height - margin)
-            return;
+        if (y + h > m_height - margin)
+            newPage();
+    }
+
+    void newPage()
+    {
         m_writer.newPage();
         y = margin;
         ++m_page;
@@ -175,6 +180,7 @@ public:
     QPainter p;
     double y = 0;
     double width = 0;
+    double height() const { return m_height; }
     static constexpr double margin = 40;
 
 private:
@@ -411,6 +417,26 @@ void receivablesOfAll(Sheet &s, QSqlDatabase db, QDate asOf)
     s.endTable();
 }
 
+// The scanned slip on a page of its own, as large as the page takes it; band by band, so
+// that the writer encodes one band at a time.
+void slipScanPage(Sheet &s, const SlipFacts &facts, QSize scan)
+{
+    s.newPage();
+    s.section(QStringLiteral("İmzalı Slip Görüntüsü"));
+    s.note(QStringLiteral("Kart slibinin taraması: %1 × %2 piksel, %3 dpi.")
+               .arg(scan.width())
+               .arg(scan.height())
+               .arg(std::lround(scan.width() / (80 / 25.4))));
+    const double scale = qMin((s.height() - Sheet::margin - s.y) / scan.height(),
+                              (s.width - 2 * Sheet::margin) / scan.width());
+    const double left = (s.width - scan.width() * scale) / 2;
+    for (int top = 0; top < scan.height(); top += slipBandRows) {
+        const QImage band = slipScanBand(facts, scan, top, qMin(slipBandRows, scan.height() - top));
+        s.p.drawImage(QRectF(left, s.y + top * scale, band.width() * scale, band.height() * scale),
+                      band);
+    }
+}
+
 } // namespace
 
 QString amountInWords(double amount)
@@ -485,6 +511,18 @@ QByteArray renderReceiptPdf(QSqlDatabase db, int sirano)
             "Bu dekont, kredi kartı ile sanal POS üzerinden yapılan ödemenin bankanızca "
             "onaylandığını gösterir. Tutar cari hesabınıza tahsilat olarak işlenmiştir. "
             "Elektronik ortamda oluşturulmuştur; imza gerektirmez."));
+        if (const QSize scan = attachedSlipScan(db, sirano); !scan.isEmpty()) {
+            SlipFacts facts;
+            facts.sirano = sirano;
+            facts.banka = v(3);
+            facts.kartsahibi = v(1);
+            facts.kartno = v(2);
+            facts.onaykodu = v(6);
+            facts.tutar = money(amount);
+            facts.taksit = taksit;
+            facts.tarih = fromDayCount(q.value(7).toDouble());
+            slipScanPage(s, facts, scan);
+        }
         if (!s.finish())
             return {};
     }

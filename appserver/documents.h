@@ -8,7 +8,8 @@
 #include <QSqlDatabase>
 
 // The receipt of card payment sirano (sanalposodemeleri): the payment, the bank's
-// approval and the dealer's account. Empty when there is no such payment.
+// approval and the dealer's account, and on a second page the scanned slip when the
+// payment has one (slipscan.h). Empty when there is no such payment.
 QByteArray renderReceiptPdf(QSqlDatabase db, int sirano);
 
 // The customer summary of account carino as of asOf (invalid: today): the account's

@@ -3,8 +3,10 @@
 #include "calldispatcher.h"
 #include "database.h"
 #include "demodata.h"
+#include "errors.h"
 #include "notifycommand.h"
 #include "rpcserver.h"
+#include "slipscan.h"
 #include "thismachine.h"
 #include "webserver.h"
 
@@ -40,11 +42,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption stocksOpt(QStringLiteral("stocks"), QStringLiteral("Stocks in a new demo database (default 5000)."), QStringLiteral("N"), QStringLiteral("5000"));
     const QCommandLineOption dealerOrdersOpt(QStringLiteral("dealer-orders"), QStringLiteral("Orders of the demo dealer BAYI (account 1001) in a new demo database (default 16)."), QStringLiteral("N"), QStringLiteral("16"));
     const QCommandLineOption boardBalancesOpt(QStringLiteral("board-balances"), QStringLiteral("Outstanding order lines of one dealer on TEMSILCI's customer board in a new demo database (default 0: its ordinary orders)."), QStringLiteral("M"), QStringLiteral("0"));
+    const QCommandLineOption statementMovementsOpt(QStringLiteral("statement-movements"), QStringLiteral("Statement movements of BAYI's account 1001 in a new demo database (default 0: as its orders and payments give)."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption largeReceiptOpt(QStringLiteral("large-receipt-mb"), QStringLiteral("Give BAYI's newest card receipt a scanned slip that makes its PDF about M MiB, 1 to 200, in a new demo database (default 0: none)."), QStringLiteral("M"), QStringLiteral("0"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -69,13 +73,20 @@ int main(int argc, char *argv[])
     }
 
     DemoOptions demo;
-    bool ok4 = false, ok5 = false, ok7 = false, ok8 = false;
+    bool ok4 = false, ok5 = false, ok7 = false, ok8 = false, ok9 = false, ok10 = false;
     demo.stocks = parser.value(stocksOpt).toInt(&ok4);
     demo.seed = parser.value(seedOpt).toUInt(&ok5);
     demo.dealerOrders = parser.value(dealerOrdersOpt).toInt(&ok7);
     demo.boardBalances = parser.value(boardBalancesOpt).toInt(&ok8);
-    if (!ok4 || !ok5 || !ok7 || !ok8 || demo.stocks < 0 || demo.dealerOrders < 0 || demo.boardBalances < 0) {
-        std::fprintf(stderr, "trelvan-appserver: --stocks, --dealer-orders, --board-balances and --seed take whole numbers\n");
+    demo.statementMovements = parser.value(statementMovementsOpt).toInt(&ok9);
+    demo.largeReceiptMb = parser.value(largeReceiptOpt).toInt(&ok10);
+    if (!ok4 || !ok5 || !ok7 || !ok8 || !ok9 || demo.stocks < 0 || demo.dealerOrders < 0 || demo.boardBalances < 0 || demo.statementMovements < 0) {
+        std::fprintf(stderr, "trelvan-appserver: --stocks, --dealer-orders, --board-balances, --statement-movements and --seed take whole numbers\n");
+        return 64;
+    }
+    // A reply frame holds at most 256 MiB.
+    if (!ok10 || demo.largeReceiptMb < 0 || demo.largeReceiptMb > 200) {
+        std::fprintf(stderr, "trelvan-appserver: --large-receipt-mb takes a whole number from 0 to 200\n");
         return 64;
     }
     if (const QString error = database::prepare(config.databasePath, demo); !error.isEmpty()) {
@@ -115,6 +126,11 @@ int main(int argc, char *argv[])
                 qPrintable(config.databasePath));
     std::printf("%s", qPrintable(thisMachine));
     std::printf("%s", qPrintable(database::describeLogins(config.databasePath)));
+    try {
+        std::printf("%s", qPrintable(describeSlipScan(database::forThisThread(config.databasePath))));
+    } catch (const TrelvanError &e) {
+        std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(e.message()));
+    }
     std::fflush(stdout);
     return app.exec();
 }

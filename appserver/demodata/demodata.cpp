@@ -20,6 +20,6 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     makeProductPictures(ctx, stocks);
     const DemoShipping shipping = makeShipping(ctx);
     const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping, options);
-    makeStatements(ctx, stocks, accounts, shipments);
+    makeStatements(ctx, stocks, accounts, shipments, options);
     makeNotices(ctx);
 }

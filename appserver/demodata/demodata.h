@@ -17,6 +17,11 @@ struct DemoOptions
     // on purpose, the dealer keeps its ordinary orders).
     int dealerOrders = 16;
     int boardBalances = 0;
+    // BAYI's account statement grown to exactly this many movements (0: as its orders and
+    // payments give), and one of its card receipts carrying a scanned slip that makes the
+    // receipt's PDF this many MiB (0: none).
+    int statementMovements = 0;
+    int largeReceiptMb = 0;
 };
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.

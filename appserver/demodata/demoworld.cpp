@@ -41,7 +41,11 @@ qint64 RowWriter::lastId() const
 StockPrice demoPrice(const DemoStock &s, const DemoAccount &a, int age)
 {
     const bool campaign = s.kampfiyat > 0 && age <= 30;
-    StockPrice p = priceStock(s.listefiyat, campaign ? s.kampfiyat : 0, s.kdv, a.rates);
+    return agedPrice(priceStock(s.listefiyat, campaign ? s.kampfiyat : 0, s.kdv, a.rates), age);
+}
+
+StockPrice agedPrice(StockPrice p, int age)
+{
     if (age > 30)
         p.fiyat = RoundCents(p.fiyat * (1 - 0.03 * age / 30.0));
     return p;

@@ -60,6 +60,8 @@ private:
 // The price of a stock for a dealer age days back: prices rise about 3% a month, and a
 // campaign only counts for the last month.
 StockPrice demoPrice(const DemoStock &stock, const DemoAccount &account, int age);
+// The same from the price of the day (priceStock), for callers that keep those.
+StockPrice agedPrice(StockPrice dayPrice, int age);
 
 // A quantity a dealer orders of a stock, by its unit.
 double demoQuantity(DemoRandom &rng, const DemoStock &stock);

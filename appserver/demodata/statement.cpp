@@ -1,10 +1,12 @@
 #include "statement.h"
 
 #include "demowords.h"
+#include "slipscan.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -55,9 +57,12 @@ double invoiceTotal(const QList<InvoiceLine> &lines)
 {
     double matrah = 0, vergi = 0;
     for (const InvoiceLine &l : lines) {
-        const LineAmounts la = lineAmounts(l.birimfiyat, l.miktar, {l.ind1, l.ind2, 0, 0}, l.kdv);
-        matrah = RoundCents(matrah + la.netTutar);
-        vergi = RoundCents(vergi + la.vergiTutari);
+        // netTutar and vergiTutari as lineAmounts figures them; the other four would only
+        // cost time on a grown statement's hundred thousand lines.
+        const double net =
+            RoundCents(afterDiscounts(l.birimfiyat * l.miktar, {l.ind1, l.ind2, 0, 0}));
+        matrah = RoundCents(matrah + net);
+        vergi = RoundCents(vergi + RoundCents(net * l.kdv / 100));
     }
     return RoundCents(matrah + vergi);
 }
@@ -317,15 +322,204 @@ QList<Movement> accountMovements(const DemoContext &ctx, DemoRandom &rng, const 
     return moves;
 }
 
+// An account's prices of the stocks as demoPrice gives them, with priceStock called once per
+// stock and campaign rather than for every line of tens of thousands of invoices; further
+// back than the usual half year prices keep falling about 3% a month, compounded so that
+// they stay above zero.
+class PriceBook
+{
+public:
+    PriceBook(const DemoAccount &a, const QList<DemoStock> &stocks)
+        : m_account(a), m_stocks(stocks), m_prices(stocks.size() * 2),
+          m_folded(foldedRate({0, a.rates[1], a.rates[2], a.rates[3]}))
+    {
+    }
+
+    // An invoice line of stock si sold age days ago.
+    InvoiceLine line(int si, double miktar, int age)
+    {
+        const DemoStock &s = m_stocks[si];
+        const bool campaign = s.kampfiyat > 0 && age <= 30;
+        std::optional<StockPrice> &day = m_prices[si * 2 + (campaign ? 1 : 0)];
+        if (!day)
+            day = priceStock(s.listefiyat, campaign ? s.kampfiyat : 0, s.kdv, m_account.rates);
+        StockPrice p = agedPrice(*day, qMin(age, periodDays));
+        if (age > periodDays)
+            p.fiyat = RoundCents(p.fiyat * std::pow(0.97, (age - periodDays) / 30.0));
+        // A campaign price carries no rates, so nothing to fold.
+        return {s.stokno, miktar, p.fiyat, p.rates[0], campaign ? 0.0 : m_folded, s.kdv, {}};
+    }
+
+private:
+    const DemoAccount &m_account;
+    const QList<DemoStock> &m_stocks;
+    QList<std::optional<StockPrice>> m_prices;
+    double m_folded;
+};
+
+// A counter sale of one to six stocks.
+Movement counterSale(const DemoContext &ctx, DemoRandom &rng, PriceBook &prices,
+                     const DemoAccount &a, const QList<DemoStock> &stocks, QDate day, int seconds)
+{
+    Movement m{Kind::Sale, &a, day, seconds, 0, {}, 0, {}, {}, {}};
+    const int age = int(day.daysTo(ctx.today));
+    const int count = qMin(int(stocks.size()), rng.between(1, 6));
+    QList<int> used;
+    while (m.lines.size() < count) {
+        const int si = rng.skewed(int(stocks.size()), 1.8);
+        if (used.contains(si))
+            continue;
+        used << si;
+        m.lines << prices.line(si, demoQuantity(rng, stocks[si]), age);
+    }
+    m.amount = invoiceTotal(m.lines);
+    return m;
+}
+
+// BAYI's statement grown to exactly count movements for the benchmarks: the carry-over,
+// the invoices of its orders, and then, day by day at about a dozen a day (over the usual
+// half year at least), counter sales, returns of a line of a recent sale, now and then a
+// refund, and collections of part of what is due, the first two by card. Drawn from a
+// stream of its own, in time order, so that each collection sees what was due before it.
+QList<Movement> grownMovements(const DemoContext &ctx, const DemoAccount &a,
+                               const QList<DemoStock> &stocks, const QList<DemoShipment> &shipments,
+                               int count)
+{
+    DemoRandom rng(ctx.seed, "statement-grown");
+    PriceBook prices(a, stocks);
+    const int days = qMax(periodDays, (count + 11) / 12);
+    const QDate start = ctx.today.addDays(-days);
+    QList<Movement> moves;
+    moves.reserve(count);
+    moves << Movement{Kind::Devir, &a, start, 0,  38450.75,
+                      {},          0,  {},    {}, QStringLiteral("Önceki dönemden devir")};
+
+    QList<const DemoShipment *> own;
+    for (const DemoShipment &sh : shipments)
+        if (sh.carino == a.carino && own.size() < count - 1)
+            own << &sh;
+    std::stable_sort(own.begin(), own.end(), [](const DemoShipment *x, const DemoShipment *y) {
+        return x->date < y->date;
+    });
+    const qint64 drawn = count - 1 - own.size();
+
+    // What is due so far: every credit at once, a sale when its term has run out (the terms
+    // are all the same, so sales fall due in the order they were made).
+    double due = 38450.75;
+    QList<std::pair<QDate, double>> notYetDue;
+    qsizetype firstNotDue = 0;
+    int cards = 0;
+    qsizetype nextShipment = 0;
+    for (int d = 1; d <= days; ++d) {
+        const QDate day = start.addDays(d);
+        QList<Movement> today;
+        for (; nextShipment < own.size() && own[nextShipment]->date <= day; ++nextShipment) {
+            const DemoShipment &sh = *own[nextShipment];
+            Movement m{Kind::Sale, &a, day, clock(rng, 17, 19), 0, {}, 0, {}, {}, {}};
+            m.siparisidno = sh.siparisidno;
+            m.aciklama = QStringLiteral("Sipariş No: %1").arg(sh.siparisidno);
+            for (const DemoShipment::Line &l : sh.lines)
+                m.lines << invoiceLine(l.stokno, l.miktar, l.birimfiyat, l.rates, l.kdv);
+            m.amount = invoiceTotal(m.lines);
+            today << m;
+        }
+        // This day's share of the drawn movements; the kind is settled in time order below.
+        const qint64 share = drawn * d / days - drawn * (d - 1) / days;
+        for (qint64 i = 0; i < share; ++i) {
+            const int roll = rng.below(100);
+            const Kind kind = roll < 24   ? Kind::Collection
+                              : roll < 28 ? Kind::Return
+                              : roll < 29 ? Kind::Payment
+                                          : Kind::Sale;
+            Movement m{kind, &a, day, clock(rng, 9, 18), 0, {}, 0, {}, {}, {}};
+            today << m;
+        }
+        std::stable_sort(today.begin(), today.end(), [](const Movement &x, const Movement &y) {
+            return x.seconds < y.seconds;
+        });
+
+        for (; firstNotDue < notYetDue.size() && notYetDue[firstNotDue].first <= day; ++firstNotDue)
+            due = RoundCents(due + notYetDue[firstNotDue].second);
+        for (Movement &m : today) {
+            if (m.siparisidno == 0) {
+                // A collection wants something due, a return a sale of the last two weeks.
+                const Movement *recent = nullptr;
+                for (qsizetype i = moves.size() - 1; i > 0 && moves[i].date >= day.addDays(-14);
+                     --i)
+                    if (moves[i].kind == Kind::Sale) {
+                        recent = &moves[i];
+                        break;
+                    }
+                if ((m.kind == Kind::Collection && due < 300) ||
+                    (m.kind == Kind::Return && !recent))
+                    m.kind = Kind::Sale;
+                if (m.kind == Kind::Sale && stocks.isEmpty())
+                    m.kind = Kind::Payment;
+
+                switch (m.kind) {
+                case Kind::Sale:
+                    m = counterSale(ctx, rng, prices, a, stocks, day, m.seconds);
+                    break;
+                case Kind::Return: {
+                    InvoiceLine line = rng.pick(recent->lines);
+                    line.miktar = 1;
+                    line.aciklama = QString::fromUtf8(rng.pick(returnReasons));
+                    m.lines = {line};
+                    m.amount = -invoiceTotal(m.lines);
+                    m.aciklama = QStringLiteral("İade: %1").arg(line.aciklama);
+                    break;
+                }
+                case Kind::Payment: {
+                    m.amount = RoundCents(500 + rng.unit() * 2500);
+                    m.entries = {Entry{
+                        QStringLiteral("Havale"), QString(), day, m.amount,
+                        QStringLiteral("Fazla ödeme iadesi"),
+                        QStringLiteral("%1").arg(rng.below(1000000000), 10, 10, QChar(u'0'))}};
+                    m.aciklama = QStringLiteral("Fazla ödeme iadesi");
+                    break;
+                }
+                case Kind::Collection: {
+                    double amount = RoundCents(due * (0.4 + rng.unit() * 0.5));
+                    m.entries = collectionEntries(rng, a, day, amount, m.card);
+                    while (!m.card && cards < 2) {
+                        amount = qMin(RoundCents(due * 0.5), 45000.0);
+                        m.entries = collectionEntries(rng, a, day, amount, m.card);
+                    }
+                    if (m.card)
+                        ++cards;
+                    m.amount = -amount; // 100 at least, as 300 or more was due
+                    m.aciklama = collectionNote(m.entries, bool(m.card));
+                    break;
+                }
+                case Kind::Devir:
+                    break;
+                }
+            }
+            if (m.kind == Kind::Sale)
+                notYetDue << std::pair{m.due(), m.amount};
+            else
+                due = RoundCents(due + m.amount);
+            moves << m;
+        }
+    }
+    return moves;
+}
+
 } // namespace
 
 void makeStatements(const DemoContext &ctx, const QList<DemoStock> &stocks,
-                    const QList<DemoAccount> &accounts, const QList<DemoShipment> &shipments)
+                    const QList<DemoAccount> &accounts, const QList<DemoShipment> &shipments,
+                    const DemoOptions &options)
 {
     DemoRandom rng(ctx.seed, "statement");
     QList<Movement> all;
-    for (const DemoAccount &a : accounts)
-        all << accountMovements(ctx, rng, a, stocks, shipments);
+    for (const DemoAccount &a : accounts) {
+        // Drawn even when grown, so that the other accounts keep their statements.
+        QList<Movement> own = accountMovements(ctx, rng, a, stocks, shipments);
+        if (a.carino == 1001 && options.statementMovements > 0)
+            own = grownMovements(ctx, a, stocks, shipments, options.statementMovements);
+        all << own;
+    }
     // Document numbers follow time across all accounts.
     std::stable_sort(all.begin(), all.end(), [](const Movement &x, const Movement &y) {
         return std::tie(x.date, x.seconds) < std::tie(y.date, y.seconds);
@@ -349,6 +543,7 @@ void makeStatements(const DemoContext &ctx, const QList<DemoStock> &stocks,
         {"carino", "tarih", "vade", "turadi", "evrak", "borc", "alacak", "idno", "aciklama"});
 
     int invoiceId = 0, waybill = 0, receiptId = 0, paymentNo = 0, collectionNo = 0, cardNo = 0;
+    int newestCardOf1001 = 0;
     for (const Movement &m : all) {
         const DemoAccount &a = *m.account;
         const int h = m.seconds / 3600, mi = m.seconds / 60 % 60, s = m.seconds % 60;
@@ -397,13 +592,24 @@ void makeStatements(const DemoContext &ctx, const QList<DemoStock> &stocks,
                     {receiptId, e.cins, e.evrakno, demoDay(e.vade), e.tutar, e.aciklama, e.ref});
                 lastDue = qMax(lastDue, e.vade);
             }
-            if (m.card)
+            if (m.card) {
                 cardPayments.add({++cardNo, receiptId, m.card->kartsahibi, m.card->kartno,
                                   m.card->banka, m.card->taksit, alacak, m.card->onaykodu, tarih});
+                if (a.carino == 1001)
+                    newestCardOf1001 = cardNo;
+            }
             statement.add({a.carino, tarih, demoDay(lastDue), turu, evrakno, borc, alacak,
                            receiptId, m.aciklama});
             break;
         }
         }
+    }
+
+    // The newest receipt of BAYI carries a scan of its slip, as big as asked for.
+    if (options.largeReceiptMb > 0 && newestCardOf1001 > 0) {
+        RowWriter settings(ctx.db, QStringLiteral("ayarlar"), {"anahtar", "deger"});
+        settings.add(
+            {slipScanKey, slipScanSetting(newestCardOf1001,
+                                          slipScanSize(qint64(options.largeReceiptMb) << 20))});
     }
 }

@@ -303,7 +303,7 @@ CREATE TABLE bannerlar (
     veri   BLOB NOT NULL
 );
 
-CREATE TABLE ayarlar (              -- server settings: 'kayanyazi' (ticker, simple HTML), ...
+CREATE TABLE ayarlar (              -- server settings: 'kayanyazi' (ticker, simple HTML), 'slipgoruntusu' (slipscan.h), ...
     anahtar TEXT PRIMARY KEY,
     deger   TEXT NOT NULL
 );

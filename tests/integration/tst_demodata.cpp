@@ -1,12 +1,14 @@
 // The demo data set: the same seed gives the same database, every picture and document
 // is real, and the money columns agree with the server's price arithmetic.
 
+#include "calldispatcher.h"
 #include "database.h"
 #include "demodata.h"
 #include "documents.h"
 #include "gifwriter.h"
 #include "numberpattern.h"
 #include "pricing.h"
+#include "slipscan.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -106,7 +108,7 @@ class DemoDataTest : public QObject
     QSqlDatabase m_a, m_b, m_other;
 
     QSqlDatabase make(const QString &name, quint32 seed, int stocks, int dealerOrders = 16,
-                      int boardBalances = 0)
+                      int boardBalances = 0, int statementMovements = 0, int largeReceiptMb = 0)
     {
         const QString path = m_dir.filePath(name + QStringLiteral(".sqlite"));
         DemoOptions options;
@@ -114,6 +116,8 @@ class DemoDataTest : public QObject
         options.stocks = stocks;
         options.dealerOrders = dealerOrders;
         options.boardBalances = boardBalances;
+        options.statementMovements = statementMovements;
+        options.largeReceiptMb = largeReceiptMb;
         options.today = demoDay;
         QElapsedTimer timer;
         timer.start();
@@ -554,6 +558,139 @@ private slots:
                                        " FROM siparissatirlari l JOIN siparisler o ON o.idno = "
                                        "l.idno WHERE l.stokno = s.stokno AND o.durum <> 8)")),
                  QVariant(0));
+        db.close();
+    }
+
+    void grownStatementAndLargeReceipt_data()
+    {
+        QTest::addColumn<int>("statementMovements");
+        QTest::addColumn<int>("largeReceiptMb");
+        QTest::newRow("grown statement, 1 MiB receipt") << 300 << 1;
+        QTest::newRow("short grown statement, no scan") << 40 << 0;
+        QTest::newRow("usual statement, 2 MiB receipt") << 0 << 2;
+    }
+
+    // Through the server's own handlers, as the statement tab asks for each document.
+    void grownStatementAndLargeReceipt()
+    {
+        QFETCH(int, statementMovements);
+        QFETCH(int, largeReceiptMb);
+        const QString name =
+            QStringLiteral("grown%1_%2").arg(statementMovements).arg(largeReceiptMb);
+        QSqlDatabase db = make(name, 1, 300, 16, 0, statementMovements, largeReceiptMb);
+        registerAllMethods();
+        AppServerConfig config;
+        config.databasePath = db.databaseName();
+        // The handlers' connection belongs to this file; the next row makes another.
+        const auto closeHandlers = qScopeGuard([] { database::closeForThisThread(); });
+        const auto call = [&config](MethodId id, std::vector<WireValue> params) {
+            CallContext ctx(config, methodInfo(id), std::move(params), QStringLiteral("test"));
+            CallDispatcher::instance().dispatch(ctx);
+            return ctx.replyValues();
+        };
+        const auto table = [&call](MethodId id, std::vector<WireValue> params) {
+            return std::get<DataTable>(call(id, std::move(params)).back());
+        };
+        const auto cell = [](const DataTable &t, int row, const char *column) {
+            return t.value(row, t.indexOf(QString::fromUtf8(column)));
+        };
+
+        const DataTable statement = table(MethodId::CariEkstreVer, {qint64(1001)});
+        if (statementMovements > 0)
+            QCOMPARE(statement.rowCount(), statementMovements);
+        QSet<QString> kinds;
+        double balance = 0;
+        for (int r = 0; r < statement.rowCount(); ++r) {
+            const QString kind = cell(statement, r, "TURADI").toString();
+            const double borc = cell(statement, r, "BORC").toDouble();
+            const double alacak = cell(statement, r, "ALACAK").toDouble();
+            const qint64 idno = cell(statement, r, "IDNO").toLongLong();
+            const QString where = QStringLiteral("%1 %2").arg(r).arg(kind);
+            kinds << kind;
+            // Nobody pays more than is owed at the time.
+            if (kind == u"Tahsilat")
+                QVERIFY2(alacak > 0 && alacak <= balance, qPrintable(where));
+            balance = RoundCents(balance + borc - alacak);
+            QCOMPARE(cell(statement, r, "BAKIYE").toDouble(), balance);
+            QCOMPARE(cell(statement, r, "D").toString(), balance > 0   ? QStringLiteral("B")
+                                                         : balance < 0 ? QStringLiteral("A")
+                                                                       : QStringLiteral(" "));
+            if (kind.contains(u"Fatura")) {
+                const DataTable totals = table(MethodId::FaturaAltGetir, {idno});
+                const DataTable lines = table(MethodId::FaturaGetir, {qint64(1001), idno});
+                QCOMPARE(cell(totals, 0, "EVRAKNO").toString(),
+                         cell(statement, r, "EVRAK").toString());
+                QCOMPARE(cell(totals, 0, "TURU").toString(), kind);
+                QCOMPARE(cell(totals, 0, "KDVDAHIL").toDouble(), borc + alacak);
+                QVERIFY2(lines.rowCount() > 0, qPrintable(where));
+                QCOMPARE(cell(totals, 0, "SATIRSAYISI").toInt(), lines.rowCount());
+                QCOMPARE(borc > 0, kind == u"Satış Faturası");
+            } else if (kind == u"Tahsilat" || kind == u"Tediye") {
+                const DataTable entries = table(MethodId::Tahsilat, {idno});
+                QVERIFY2(entries.rowCount() > 0, qPrintable(where));
+                double sum = 0;
+                for (int e = 0; e < entries.rowCount(); ++e) {
+                    sum = RoundCents(sum + cell(entries, e, "Tutar").toDouble());
+                    QCOMPARE(cell(entries, e, "Türü").toString(), kind);
+                }
+                QCOMPARE(sum, borc + alacak);
+                QCOMPARE(borc > 0, kind == u"Tediye");
+            } else {
+                QCOMPARE(kind, QStringLiteral("Devir"));
+                QCOMPARE(r, 0);
+            }
+        }
+        QCOMPARE(balance,
+                 RoundCents(column(db, QStringLiteral("SELECT SUM(borc) - SUM(alacak) FROM "
+                                                      "carihareketleri WHERE carino = 1001"))
+                                .value(0)
+                                .toDouble()));
+        if (statementMovements >= 300)
+            QCOMPARE(kinds, (QSet<QString>{"Devir", "Satış Faturası", "İade Faturası", "Tahsilat",
+                                           "Tediye"}));
+
+        // Every document behind a movement is the account's own, under the same number.
+        QCOMPARE(
+            column(db, QStringLiteral(
+                           "SELECT COUNT(*) FROM carihareketleri h WHERE carino = 1001 AND"
+                           " (turadi LIKE '%Fatura%' AND NOT EXISTS (SELECT 1 FROM faturalar f"
+                           "   WHERE f.idno = h.idno AND f.carino = 1001 AND f.evrakno = h.evrak)"
+                           "  OR turadi IN ('Tahsilat', 'Tediye') AND NOT EXISTS (SELECT 1 FROM"
+                           "   tahsilatlar t WHERE t.idno = h.idno AND t.carino = 1001"
+                           "   AND t.evrakno = h.evrak AND t.turu = h.turadi))")),
+            QVariantList{0});
+
+        // The newest card receipt carries the scan, and only when asked for.
+        const int newest = column(db, QStringLiteral("SELECT MAX(p.sirano) FROM sanalposodemeleri p"
+                                                     " JOIN tahsilatlar t ON t.idno = p.tahsilat"
+                                                     " WHERE t.carino = 1001"))
+                               .value(0)
+                               .toInt();
+        QVERIFY(newest > 0);
+        const qint64 collection = column(db, QStringLiteral("SELECT tahsilat FROM sanalposodemeleri"
+                                                            " WHERE sirano = %1")
+                                                 .arg(newest))
+                                      .value(0)
+                                      .toLongLong();
+        QCOMPARE(std::get<qint64>(call(MethodId::SanalposSiranoVer, {collection}).back()),
+                 qint64(newest));
+        const auto reply = call(MethodId::SAnalPosPdfVer, {qint64(newest)});
+        const QByteArray pdf = std::get<QByteArray>(reply.back());
+        QCOMPARE(std::get<qint64>(reply.at(1)), qint64(pdf.size()));
+        QVERIFY(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF"));
+        const qint64 wanted = qint64(largeReceiptMb) << 20;
+        if (largeReceiptMb > 0) {
+            QVERIFY2(pdf.size() >= wanted && pdf.size() < wanted * 11 / 10,
+                     qPrintable(QString::number(pdf.size())));
+            QVERIFY(pdf.contains("/DCTDecode")); // the scan, as a picture
+            QVERIFY(!attachedSlipScan(db, newest).isEmpty());
+            QVERIFY(renderReceiptPdf(db, newest - 1).size() < 200000); // the others stay small
+        } else {
+            QVERIFY(pdf.size() < 200000);
+            QVERIFY(column(db, QStringLiteral("SELECT 1 FROM ayarlar WHERE anahtar = '%1'")
+                                   .arg(slipScanKey))
+                        .isEmpty());
+        }
         db.close();
     }
 
