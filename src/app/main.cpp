@@ -1,6 +1,7 @@
 // trelvan: the desktop ordering client.
 
 #include "carisecimiac.h"
+#include "ekstrebaglantisi.h"
 #include "istekformu.h"
 #include "katalogbaglantisi.h"
 #include "mesajgoster.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
         SiparisHareketleriniGoster(&form, form.bagc(), form.sbilgi(), stokno);
     });
     SiparisleriBagla(form);
+    EkstreBagla(form);
     const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
     StokDiyaloglariniBagla(form, listeler, sepet);
     form.GirisiTamamla();

@@ -24,8 +24,13 @@ public:
     // Save-file dialog; empty when cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter) = 0;
-    // Date dialog; nothing when cancelled.
-    virtual std::optional<QDate> pickDate(QWidget *parent, const QString &caption, QDate initial) = 0;
+    // The date dialog "Tarih Seç": one date, or two when twoDates; nothing when cancelled.
+    struct Dates
+    {
+        QDate first, second; // second is first when only one was asked
+    };
+    virtual std::optional<Dates> pickDates(QWidget *parent, bool twoDates, QDate first,
+                                           QDate second) = 0;
     // The shell's "open" of a file or web address.
     virtual bool openUrl(const QUrl &url) = 0;
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;

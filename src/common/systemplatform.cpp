@@ -1,14 +1,12 @@
 #include "platform.h"
 
-#include <QCalendarWidget>
+#include "ttarihsec.h"
+
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,23 +25,13 @@ public:
                                             QFileDialog::DontConfirmOverwrite);
     }
 
-    std::optional<QDate> pickDate(QWidget *parent, const QString &caption, QDate initial) override
+    std::optional<Dates> pickDates(QWidget *parent, bool twoDates, QDate first,
+                                   QDate second) override
     {
-        QDialog dialog(parent);
-        dialog.setWindowTitle(caption);
-        auto *calendar = new QCalendarWidget(&dialog);
-        calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        auto *layout = new QVBoxLayout(&dialog);
-        layout->addWidget(calendar);
-        layout->addWidget(buttons);
+        Ttarihsec dialog(twoDates, first, second, parent);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return calendar->selectedDate();
+        return Dates{dialog.tarih1(), twoDates ? dialog.tarih2() : dialog.tarih1()};
     }
 
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }

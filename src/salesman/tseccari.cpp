@@ -4,6 +4,7 @@
 #include "buyukharfkutusu.h"
 #include "carikarti.h"
 #include "carikolonlari.h"
+#include "carirapor.h"
 #include "carisorgulari.h"
 #include "datasethelpers.h"
 #include "durumtusu.h"
@@ -109,10 +110,19 @@ Tseccari::Tseccari(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *p
     connect(m_grid, &ListGrid::rowDoubleClicked, this, [this] { Komut([this] { CariSec(); }); });
 
     m_menu = new QMenu(this);
+    QAction *ozet = m_menu->addAction(QStringLiteral("Cari Özeti Göster"));
+    m_menu->addSeparator();
     m_bakiyeler = m_menu->addAction(QStringLiteral("Bakiyelerini Göster"));
     m_bakiyeler->setEnabled(false); // until the composition says who shows them
+    m_menu->addSeparator();
+    QAction *alisSatis = m_menu->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)"));
+    QAction *toplu = m_menu->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri"));
+    connect(ozet, &QAction::triggered, this, [this] { Komut([this] { CariOzetiGoster(); }); });
     connect(m_bakiyeler, &QAction::triggered, this,
             [this] { Komut([this] { BakiyeleriniGoster(); }); });
+    connect(alisSatis, &QAction::triggered, this,
+            [this] { Komut([this] { AlisSatisTablosu(); }); });
+    connect(toplu, &QAction::triggered, this, [this] { Komut([this] { TopluAlacakVadeleri(); }); });
     QTableView *view = m_grid->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -188,6 +198,56 @@ void Tseccari::BakiyeleriniGoster()
     if (satir < 0 || carino < 0 || !m_bakiyeGosterici)
         return;
     m_bakiyeGosterici(this, m_bagc, m_sbilgi, int(m_cariler.toInt(satir, carino)));
+}
+
+int Tseccari::odakCarino() const
+{
+    const int satir = odakSatiri();
+    const int carino = m_cariler.indexOf(u"CARINO");
+    return satir < 0 || carino < 0 ? 0 : int(m_cariler.toInt(satir, carino));
+}
+
+QString Tseccari::odakSaticisi() const
+{
+    const int satir = odakSatiri();
+    const int satici = m_cariler.indexOf(u"SATICISI");
+    return satir < 0 || satici < 0 ? QString() : m_cariler.toString(satir, satici);
+}
+
+void Tseccari::CariOzetiGoster()
+{
+    const int carino = odakCarino();
+    if (carino <= 0)
+        return;
+    const QDate bugun = QDate::currentDate();
+    const auto tarih = Platform::instance().pickDates(this, false, bugun, bugun);
+    if (!tarih)
+        return;
+    RaporAl(m_bagc, m_sbilgi.Sirano(), CariOzetiIstegi(carino, odakSaticisi(), tarih->first));
+}
+
+void Tseccari::AlisSatisTablosu()
+{
+    // The report is about the customer the salesman picked on the board.
+    const int carino = odakCarino();
+    if (carino <= 0)
+        return;
+    const QDate bugun = QDate::currentDate();
+    const auto tarih = Platform::instance().pickDates(this, true, bugun, bugun);
+    if (!tarih)
+        return;
+    RaporAl(m_bagc, m_sbilgi.Sirano(),
+            AlisSatisTablosuIstegi(carino, odakSaticisi(), tarih->first, tarih->second));
+}
+
+void Tseccari::TopluAlacakVadeleri()
+{
+    const QDate bugun = QDate::currentDate();
+    const auto tarih = Platform::instance().pickDates(this, false, bugun, bugun);
+    if (!tarih)
+        return;
+    RaporAl(m_bagc, m_sbilgi.Sirano(),
+            TopluAlacakVadeleriIstegi(m_sbilgi.MusteriTipi(), m_sbilgi.ADI(), tarih->first));
 }
 
 int Tseccari::odakSatiri() const

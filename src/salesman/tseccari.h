@@ -10,8 +10,8 @@
 // board as it was. Choosing writes CARINO, carikod and CariAdi into the session record and
 // closes the board as accepted; "Vazgeç" ends the program.
 //
-// The grid's row menu holds what the board shows of the focused customer (its outstanding
-// balances).
+// The grid's row menu holds the customer reports and the focused customer's outstanding
+// balances.
 
 #include "datatable.h"
 
@@ -61,6 +61,11 @@ public:
                                                const TSonucBilgisi &sbilgi, int carino)>;
     void setBakiyeGosterici(BakiyeGosterici gosterici);
     void BakiyeleriniGoster();
+    // The reports: each asks for its dates, then fetches, stores and opens the PDF. The
+    // first two need a focused customer; the last is about every customer.
+    void CariOzetiGoster();
+    void AlisSatisTablosu();
+    void TopluAlacakVadeleri();
     QMenu *satirMenusu() const { return m_menu; }
     QAction *bakiyelerKomutu() const { return m_bakiyeler; }
 
@@ -89,6 +94,8 @@ private:
     void KartiGuncelle();
     void AramayaDon();
     void Yerlestir();
+    int odakCarino() const; // 0 without a focused customer
+    QString odakSaticisi() const;
 
     const TSQLConnection &m_bagc;
     TSonucBilgisi &m_sbilgi;

@@ -68,9 +68,10 @@ void checkHello(QByteArrayView payload)
     if (hello != u"trelvan-rpc")
         protocolFail(QStringLiteral("the peer does not speak trelvan-rpc"));
     if (version != protocolVersion)
-        throw ProtocolError(QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
-                                .arg(version)
-                                .arg(protocolVersion));
+        throw ProtocolError(
+            QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
+                .arg(version)
+                .arg(protocolVersion));
 }
 
 QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params)
@@ -124,8 +125,7 @@ Call decodeCall(QByteArrayView payload)
                     protocolFail(QStringLiteral("%1 takes %2 parameters")
                                      .arg(call.name)
                                      .arg(call.method->params.size()));
-                call.params.push_back(
-                    readWireValue(cursor, p.out ? WireKind::Void : p.kind));
+                call.params.push_back(readWireValue(cursor, p.out ? WireKind::Void : p.kind));
             }
             if (cursor.hasNext())
                 protocolFail(QStringLiteral("%1 takes %2 parameters")
@@ -177,8 +177,13 @@ QByteArray encodeError(const QString &text)
     return out;
 }
 
-std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload)
+namespace {
+
+// owner, when given, holds payload and may be taken over for a stream result.
+std::vector<WireValue> decodeReplyIn(const MethodInfo &method, QByteArrayView payload,
+                                     QByteArray *owner)
 {
+    qsizetype streamAt = -1, streamLength = 0;
     CborCursor cursor(payload);
     enterMap(cursor);
     std::vector<WireValue> values;
@@ -203,7 +208,23 @@ std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payl
             if (method.hasResult()) {
                 if (!cursor.hasNext())
                     protocolFail(QStringLiteral("the reply has no result"));
-                values.push_back(readWireValue(cursor, method.result));
+                if (owner && method.result == WireKind::Stream &&
+                    cursor.kind() == CborCursor::Kind::Bytes) {
+                    // A document of many megabytes: remember where it lies in the frame, so
+                    // the frame's buffer can become the stream instead of being copied.
+                    QByteArray scratch;
+                    const QByteArrayView bytes = cursor.readString(false, scratch);
+                    if (scratch.isEmpty() && bytes.data() >= payload.data() &&
+                        bytes.data() + bytes.size() <= payload.data() + payload.size()) {
+                        streamAt = bytes.data() - payload.data();
+                        streamLength = bytes.size();
+                        values.emplace_back();
+                    } else {
+                        values.push_back(bytes.toByteArray());
+                    }
+                } else {
+                    values.push_back(readWireValue(cursor, method.result));
+                }
             } else {
                 values.emplace_back();
             }
@@ -220,7 +241,26 @@ std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payl
         throw RemoteError(error);
     if (!haveParams)
         protocolFail(QStringLiteral("a reply needs \"params\" or \"error\""));
+    if (streamAt >= 0) {
+        // In place: the bytes move to the front of the same allocation.
+        owner->remove(0, streamAt);
+        owner->truncate(streamLength);
+        values.back() = std::move(*owner);
+    }
     return values;
+}
+
+} // namespace
+
+std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload)
+{
+    return decodeReplyIn(method, payload, nullptr);
+}
+
+std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArray &&payload)
+{
+    QByteArray owned = std::move(payload);
+    return decodeReplyIn(method, QByteArrayView(owned), &owned);
 }
 
 } // namespace rpc

@@ -37,5 +37,8 @@ QByteArray encodeError(const QString &text);
 // Returns one value per declared parameter plus the result; throws RemoteError for an
 // error reply, ProtocolError for anything malformed.
 std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArrayView payload);
+// The same for a payload the caller hands over: a stream result then takes over the
+// payload's buffer instead of being copied out of it, so a large document is held once.
+std::vector<WireValue> decodeReply(const MethodInfo &method, QByteArray &&payload);
 
 } // namespace rpc

@@ -27,21 +27,26 @@ int ScriptedPlatform::execMessageBox(QMessageBox &box)
     return box.result();
 }
 
-QString ScriptedPlatform::saveFileName(QWidget *, const QString &, const QString &, const QString &filter)
+QString ScriptedPlatform::saveFileName(QWidget *, const QString &, const QString &,
+                                       const QString &filter)
 {
     saveFileFilters << filter;
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
 }
 
-std::optional<QDate> ScriptedPlatform::pickDate(QWidget *, const QString &, QDate initial)
+std::optional<Platform::Dates> ScriptedPlatform::pickDates(QWidget *, bool twoDates, QDate first,
+                                                           QDate second)
 {
-    return dateAnswers.isEmpty() ? std::optional<QDate>(initial) : dateAnswers.dequeue();
+    dateRequests << twoDates;
+    if (!dateAnswers.isEmpty())
+        return dateAnswers.dequeue();
+    return Dates{first, twoDates ? second : first};
 }
 
 bool ScriptedPlatform::openUrl(const QUrl &url)
 {
     openedUrls << url;
-    return true;
+    return openUrlResult;
 }
 
 bool ScriptedPlatform::startProgram(const QString &program, const QStringList &arguments)

@@ -14,8 +14,8 @@
 struct RecordedMessage
 {
     QString title, text;
-    QStringList buttons;   // captions in the box's order
-    QString focused;       // caption of the default button
+    QStringList buttons; // captions in the box's order
+    QString focused;     // caption of the default button
     int fontPointSize = 0;
 };
 
@@ -31,16 +31,20 @@ public:
     QList<RecordedMessage> messages;
     std::function<void(QMessageBox &)> onMessage; // runs before the answer, e.g. to inspect
 
-    QQueue<QString> saveFileAnswers;   // empty text: cancelled
+    QQueue<QString> saveFileAnswers; // empty text: cancelled
     QStringList saveFileFilters;
-    QQueue<std::optional<QDate>> dateAnswers;
+    // Date dialogs: each answer in turn, else the dates offered; what each asked for.
+    QQueue<std::optional<Dates>> dateAnswers;
+    QList<bool> dateRequests; // whether two dates were asked
     QList<QUrl> openedUrls;
+    bool openUrlResult = true; // false: as if no program opens the file
     QList<QStringList> startedPrograms; // program first, then its arguments
     QList<int> exitCodes;
 
     int execMessageBox(QMessageBox &box) override;
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &filter) override;
-    std::optional<QDate> pickDate(QWidget *, const QString &, QDate initial) override;
+    QString saveFileName(QWidget *, const QString &, const QString &,
+                         const QString &filter) override;
+    std::optional<Dates> pickDates(QWidget *, bool twoDates, QDate first, QDate second) override;
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
     void exitProcess(int code) override;
