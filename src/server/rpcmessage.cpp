@@ -68,10 +68,9 @@ void checkHello(QByteArrayView payload)
     if (hello != u"trelvan-rpc")
         protocolFail(QStringLiteral("the peer does not speak trelvan-rpc"));
     if (version != protocolVersion)
-        throw ProtocolError(
-            QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
-                .arg(version)
-                .arg(protocolVersion));
+        throw ProtocolError(QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
+                                .arg(version)
+                                .arg(protocolVersion));
 }
 
 QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params)
@@ -125,7 +124,8 @@ Call decodeCall(QByteArrayView payload)
                     protocolFail(QStringLiteral("%1 takes %2 parameters")
                                      .arg(call.name)
                                      .arg(call.method->params.size()));
-                call.params.push_back(readWireValue(cursor, p.out ? WireKind::Void : p.kind));
+                call.params.push_back(
+                    readWireValue(cursor, p.out ? WireKind::Void : p.kind));
             }
             if (cursor.hasNext())
                 protocolFail(QStringLiteral("%1 takes %2 parameters")

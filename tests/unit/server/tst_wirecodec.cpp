@@ -63,8 +63,8 @@ void compareValues(const Values &actual, const Values &expected)
 QList<ColumnDef> everyColumnType()
 {
     QList<ColumnDef> defs;
-    const char *names[] = {"ADET", "IDNO",   "FIYAT", "TUTAR", "ORAN",  "AKTIF",
-                           "ADI",  "NOTLAR", "TARIH", "SAAT",  "ZAMAN", "RESIM"};
+    const char *names[] = {"ADET", "IDNO",   "FIYAT", "TUTAR", "ORAN",    "AKTIF",
+                           "ADI",  "NOTLAR", "TARIH", "SAAT",  "ZAMAN",   "RESIM"};
     for (int i = 0; i < 12; ++i)
         defs.append({QString::fromLatin1(names[i]), FieldType(i), i == 6 ? 40 : 0});
     return defs;
@@ -102,7 +102,8 @@ Values nulls(int n)
     return Values(size_t(n));
 }
 
-template <class... T> Values values(T &&...v)
+template <class... T>
+Values values(T &&...v)
 {
     Values out;
     (out.push_back(WireValue(std::forward<T>(v))), ...);
@@ -132,8 +133,7 @@ QByteArray tableReply(const QCborValue &table)
 
 QByteArray simpleTable(const QCborArray &columns, const QCborArray &rows)
 {
-    return tableReply(
-        QCborMap{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), rows}});
+    return tableReply(QCborMap{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), rows}});
 }
 
 // The same reply, but streamed with indefinite-length rows (and row arrays, if asked).
@@ -217,36 +217,32 @@ void tst_WireCodec::callRoundTrip_data()
 
     const QString session = json(samples::filled<TSonucBilgisi>(2));
     QTest::newRow("SepetEkle2") << QStringLiteral("SepetEkle2")
-                                << values(session, qint64(4711), qint64(-5),
-                                          QStringLiteral("8690000000001"),
-                                          QStringLiteral("Fren balatası \"ön\""), 2.5, 18.0,
-                                          1234.56, 0.1, qint64(std::numeric_limits<int>::max()),
-                                          qint64(std::numeric_limits<int>::min()), 1e-300, -0.0,
-                                          100.0);
+                                << values(session, qint64(4711), qint64(-5), QStringLiteral("8690000000001"),
+                                          QStringLiteral("Fren balatası \"ön\""), 2.5, 18.0, 1234.56,
+                                          0.1, qint64(std::numeric_limits<int>::max()),
+                                          qint64(std::numeric_limits<int>::min()), 1e-300, -0.0, 100.0);
     QTest::newRow("null record") << QStringLiteral("SepetSayisi") << nulls(1);
     QTest::newRow("no parameters") << QStringLiteral("TeslimVer") << Values{};
-    QTest::newRow("out parameter")
-        << QStringLiteral("SAnalPosPdfVer") << values(qint64(77), std::monostate());
-    QTest::newRow("outs between ins")
-        << QStringLiteral("BelgeIndir2")
-        << values(qint64(3), std::monostate(), std::monostate(), session);
+    QTest::newRow("out parameter") << QStringLiteral("SAnalPosPdfVer") << values(qint64(77), std::monostate());
+    QTest::newRow("outs between ins") << QStringLiteral("BelgeIndir2")
+                                      << values(qint64(3), std::monostate(), std::monostate(), session);
     QTest::newRow("only outs") << QStringLiteral("KurlariAl") << nulls(2);
     QTest::newRow("booleans") << QStringLiteral("StokAraGetirVonu")
                               << values(QStringLiteral("BRK"), QString(), QStringLiteral("Şasi"),
                                         QStringLiteral(""), true, false, true, false, session);
     QTest::newRow("callback") << QStringLiteral("MobilStokaraGeri")
-                              << values(QStringLiteral("x"), session, qint64(0), qint64(50),
-                                        std::monostate());
-    QTest::newRow("JSON value") << QStringLiteral("DSServerModuleCreate")
-                                << values(QStringLiteral("{\"a\":[1,2]}"));
+                              << values(QStringLiteral("x"), session, qint64(0), qint64(50), std::monostate());
+    QTest::newRow("JSON value") << QStringLiteral("DSServerModuleCreate") << values(QStringLiteral("{\"a\":[1,2]}"));
     QTest::newRow("JSON null") << QStringLiteral("DSServerModuleCreate") << nulls(1);
     QTest::newRow("long text") << QStringLiteral("EchoString") << values(QString(100000, u'ğ'));
-    QTest::newRow("seventeen strings") << QStringLiteral("MailGonserCariNormal") << [] {
-        Values v;
-        for (int i = 0; i < 17; ++i)
-            v.push_back(QStringLiteral("alan %1 ı").arg(i));
-        return v;
-    }();
+    QTest::newRow("seventeen strings")
+        << QStringLiteral("MailGonserCariNormal")
+        << [] {
+               Values v;
+               for (int i = 0; i < 17; ++i)
+                   v.push_back(QStringLiteral("alan %1 ı").arg(i));
+               return v;
+           }();
 }
 
 void tst_WireCodec::callRoundTrip()
@@ -271,16 +267,14 @@ void tst_WireCodec::callSendsNullForOutParameters()
     const MethodInfo &sepet = method("SepetSecimGuncelle");
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(sepet, values(1.5, qint64(1))));
     const MethodInfo &kredi = method("RaporAlinanSiparisler");
-    const rpc::Call c2 =
-        rpc::decodeCall(rpc::encodeCall(kredi, values(std::monostate(), qint64(45292), 45300.5)));
+    const rpc::Call c2 = rpc::decodeCall(rpc::encodeCall(kredi, values(std::monostate(), qint64(45292), 45300.5)));
     compareValues(c2.params, values(std::monostate(), 45292.0, 45300.5));
 }
 
 void tst_WireCodec::callOfUnknownMethod()
 {
-    const QByteArray payload =
-        cbor(QCborMap{{QStringLiteral("call"), QStringLiteral("TServerMethods1.Yok")},
-                      {QStringLiteral("params"), QCborArray{1, QStringLiteral("x")}}});
+    const QByteArray payload = cbor(QCborMap{{QStringLiteral("call"), QStringLiteral("TServerMethods1.Yok")},
+                                             {QStringLiteral("params"), QCborArray{1, QStringLiteral("x")}}});
     const rpc::Call call = rpc::decodeCall(payload);
     QCOMPARE(call.method, nullptr);
     QCOMPARE(call.name, QStringLiteral("Yok"));
@@ -290,12 +284,9 @@ void tst_WireCodec::encodeCallChecksArguments()
 {
     const MethodInfo &m = method("SepetSecimGuncelle");
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(m, values(qint64(1))));
-    QVERIFY_THROWS_EXCEPTION(ConversionError,
-                             rpc::encodeCall(m, values(qint64(1), qint64(2), qint64(3))));
-    QVERIFY_THROWS_EXCEPTION(ConversionError,
-                             rpc::encodeCall(m, values(QStringLiteral("1"), qint64(2))));
-    QVERIFY_THROWS_EXCEPTION(ConversionError,
-                             rpc::encodeCall(m, values(std::monostate(), qint64(2))));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(m, values(qint64(1), qint64(2), qint64(3))));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(m, values(QStringLiteral("1"), qint64(2))));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(m, values(std::monostate(), qint64(2))));
     QVERIFY_THROWS_EXCEPTION(ConversionError,
                              rpc::encodeCall(method("EchoString"), values(QByteArray("bytes"))));
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeCall(method("EchoString"), nulls(1)));
@@ -311,32 +302,22 @@ void tst_WireCodec::malformedCall_data()
     const QByteArray good = call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), twoInts);
 
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not a map") << cbor(
-        QCborArray{QStringLiteral("TServerMethods1.SepetSecimGuncelle"), twoInts});
+    QTest::newRow("not a map") << cbor(QCborArray{QStringLiteral("TServerMethods1.SepetSecimGuncelle"), twoInts});
     QTest::newRow("no prefix") << call(QStringLiteral("SepetSecimGuncelle"), twoInts);
     QTest::newRow("name not text") << call(5, twoInts);
-    QTest::newRow("params before call") << cbor(
-        QCborMap{{QStringLiteral("params"), twoInts},
-                 {QStringLiteral("call"), QStringLiteral("TServerMethods1.SepetSecimGuncelle")}});
-    QTest::newRow("no params") << cbor(
-        QCborMap{{QStringLiteral("call"), QStringLiteral("TServerMethods1.SepetSecimGuncelle")}});
+    QTest::newRow("params before call")
+        << cbor(QCborMap{{QStringLiteral("params"), twoInts},
+                         {QStringLiteral("call"), QStringLiteral("TServerMethods1.SepetSecimGuncelle")}});
+    QTest::newRow("no params") << cbor(QCborMap{{QStringLiteral("call"), QStringLiteral("TServerMethods1.SepetSecimGuncelle")}});
     QTest::newRow("no call") << cbor(QCborMap{{QStringLiteral("params"), twoInts}});
-    QTest::newRow("params not an array")
-        << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), 1);
-    QTest::newRow("too few params")
-        << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{1});
-    QTest::newRow("too many params")
-        << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{1, 2, 3});
-    QTest::newRow("text for Integer") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"),
-                                              QCborArray{QStringLiteral("1"), 2});
-    QTest::newRow("null for Integer")
-        << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{null, 2});
-    QTest::newRow("Integer above 32 bits") << call(
-        QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{qint64(1) << 31, 2});
-    QTest::newRow("number for String")
-        << call(QStringLiteral("TServerMethods1.EchoString"), QCborArray{5});
-    QTest::newRow("number for record")
-        << call(QStringLiteral("TServerMethods1.SepetSayisi"), QCborArray{5});
+    QTest::newRow("params not an array") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), 1);
+    QTest::newRow("too few params") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{1});
+    QTest::newRow("too many params") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{1, 2, 3});
+    QTest::newRow("text for Integer") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{QStringLiteral("1"), 2});
+    QTest::newRow("null for Integer") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{null, 2});
+    QTest::newRow("Integer above 32 bits") << call(QStringLiteral("TServerMethods1.SepetSecimGuncelle"), QCborArray{qint64(1) << 31, 2});
+    QTest::newRow("number for String") << call(QStringLiteral("TServerMethods1.EchoString"), QCborArray{5});
+    QTest::newRow("number for record") << call(QStringLiteral("TServerMethods1.SepetSayisi"), QCborArray{5});
     QTest::newRow("trailing bytes") << good + '\0';
     QTest::newRow("truncated") << good.chopped(1);
 }
@@ -361,10 +342,8 @@ void tst_WireCodec::replyRoundTrip_data()
     };
 
     same("Integer", "SepetSayisi", values(std::monostate(), qint64(42)));
-    same("Integer min", "SepetSayisi",
-         values(std::monostate(), qint64(std::numeric_limits<int>::min())));
-    same("Integer max", "SepetSayisi",
-         values(std::monostate(), qint64(std::numeric_limits<int>::max())));
+    same("Integer min", "SepetSayisi", values(std::monostate(), qint64(std::numeric_limits<int>::min())));
+    same("Integer max", "SepetSayisi", values(std::monostate(), qint64(std::numeric_limits<int>::max())));
     Values saved = nulls(7);
     saved.push_back(true);
     same("Boolean true", "SiparisKaydet", saved);
@@ -373,18 +352,15 @@ void tst_WireCodec::replyRoundTrip_data()
     same("String", "KayanYaziGetir", values(QStringLiteral("Kampanya: ŞĞÜİÖÇışğüöç \"%50\"\n")));
     same("empty String", "KayanYaziGetir", values(QString()));
     same("Double outs", "KurlariAl", values(36.25, 1e-300, qint64(1)));
-    same("Int64 out", "SAnalPosPdfVer",
-         values(std::monostate(), qint64(5000000000), QByteArray("%PDF-1.4\0\xff", 10)));
+    same("Int64 out", "SAnalPosPdfVer", values(std::monostate(), qint64(5000000000), QByteArray("%PDF-1.4\0\xff", 10)));
     same("Int64 out negative", "SAnalPosPdfVer",
          values(std::monostate(), std::numeric_limits<qint64>::min(), QByteArray()));
     same("String and Int64 outs", "BelgeIndir2",
-         values(std::monostate(), qint64(1025), QStringLiteral("fatura ı.pdf"), std::monostate(),
-                QByteArray(1025, 'x')));
+         values(std::monostate(), qint64(1025), QStringLiteral("fatura ı.pdf"), std::monostate(), QByteArray(1025, 'x')));
     same("record", "BuyukGetir", values(std::monostate(), json(samples::filled<TSonucBilgisi>(4))));
     same("null record", "BuyukGetir", values(std::monostate(), std::monostate()));
-    same("record list", "MobilStokara",
-         values(std::monostate(), std::monostate(), std::monostate(), std::monostate(),
-                json(samples::filled<TMobilStoklar>(1))));
+    same("record list", "MobilStokara", values(std::monostate(), std::monostate(), std::monostate(),
+                                               std::monostate(), json(samples::filled<TMobilStoklar>(1))));
     Values adimli = nulls(6);
     adimli.push_back(true);
     adimli.push_back(qint64(1500));
@@ -424,8 +400,7 @@ void tst_WireCodec::replyRoundTrip()
 void tst_WireCodec::replySendsOnlyOutParameters()
 {
     const MethodInfo &m = method("SAnalPosPdfVer");
-    const Values decoded =
-        rpc::decodeReply(m, rpc::encodeReply(m, values(qint64(12), qint64(3), QByteArray("abc"))));
+    const Values decoded = rpc::decodeReply(m, rpc::encodeReply(m, values(qint64(12), qint64(3), QByteArray("abc"))));
     compareValues(decoded, values(std::monostate(), qint64(3), QByteArray("abc")));
 
     // An in-position carrying a value is not a reply of ours.
@@ -477,12 +452,10 @@ void tst_WireCodec::encodeReplyChecksValues()
 {
     const MethodInfo &m = method("SepetSayisi");
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeReply(m, nulls(1)));
-    QVERIFY_THROWS_EXCEPTION(ConversionError,
-                             rpc::encodeReply(m, values(std::monostate(), QStringLiteral("42"))));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeReply(m, values(std::monostate(), QStringLiteral("42"))));
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeReply(m, nulls(2)));
     QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeReply(method("CariEkstreVer"), nulls(2)));
-    QVERIFY_THROWS_EXCEPTION(ConversionError,
-                             rpc::encodeReply(method("KorvaneVer"), values(QStringLiteral("x"))));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, rpc::encodeReply(method("KorvaneVer"), values(QStringLiteral("x"))));
 }
 
 void tst_WireCodec::errorReplyRaisesRemoteError_data()
@@ -493,12 +466,9 @@ void tst_WireCodec::errorReplyRaisesRemoteError_data()
     QTest::newRow("encodeError") << rpc::encodeError(text) << text;
     QTest::newRow("empty text") << rpc::encodeError(QString()) << QString();
     QTest::newRow("with params as well")
-        << cbor(QCborMap{{QStringLiteral("params"), QCborArray{null, 1}},
-                         {QStringLiteral("error"), text}})
-        << text;
+        << cbor(QCborMap{{QStringLiteral("params"), QCborArray{null, 1}}, {QStringLiteral("error"), text}}) << text;
     QTest::newRow("with an unknown member")
-        << cbor(QCborMap{{QStringLiteral("kod"), 17},
-                         {QStringLiteral("error"), QStringLiteral("x")}})
+        << cbor(QCborMap{{QStringLiteral("kod"), 17}, {QStringLiteral("error"), QStringLiteral("x")}})
         << QStringLiteral("x");
 }
 
@@ -547,8 +517,7 @@ void tst_WireCodec::malformedReply_data()
     row("Integer below 32 bits", "SepetSayisi", reply(QCborArray{null, -(qint64(1) << 31) - 1}));
     row("double for Integer", "SepetSayisi", reply(QCborArray{null, 42.0}));
     row("text for Integer", "SepetSayisi", reply(QCborArray{null, QStringLiteral("42")}));
-    row("integer for Boolean", "SiparisKaydet",
-        reply(QCborArray{null, null, null, null, null, null, null, 1}));
+    row("integer for Boolean", "SiparisKaydet", reply(QCborArray{null, null, null, null, null, null, null, 1}));
     row("bytes for String", "KayanYaziGetir", reply(QCborArray{QByteArray("x")}));
     row("number for record", "BuyukGetir", reply(QCborArray{null, 1}));
     row("text for Double", "KurlariAl", reply(QCborArray{QStringLiteral("1,5"), 1.0, 1}));
@@ -556,28 +525,21 @@ void tst_WireCodec::malformedReply_data()
     row("text for stream", "KorvaneVer", reply(QCborArray{QStringLiteral("abc")}));
     row("null for table", "CariEkstreVer", reply(QCborArray{null, null}));
     row("table not a map", "CariEkstreVer", tableReply(QCborArray{twoInts, QCborArray{}}));
-    row("row too short", "CariEkstreVer",
-        simpleTable(twoInts, QCborArray{QCborArray{1, 2}, QCborArray{1}}));
+    row("row too short", "CariEkstreVer", simpleTable(twoInts, QCborArray{QCborArray{1, 2}, QCborArray{1}}));
     row("row too long", "CariEkstreVer", simpleTable(twoInts, QCborArray{QCborArray{1, 2, 3}}));
     row("row not an array", "CariEkstreVer", simpleTable(twoInts, QCborArray{1}));
-    row("streamed row too short", "CariEkstreVer",
-        streamedTableReply(twoInts, {QCborArray{1}}, true));
-    row("streamed row too long", "CariEkstreVer",
-        streamedTableReply(twoInts, {QCborArray{1, 2, 3}}, true));
+    row("streamed row too short", "CariEkstreVer", streamedTableReply(twoInts, {QCborArray{1}}, true));
+    row("streamed row too long", "CariEkstreVer", streamedTableReply(twoInts, {QCborArray{1, 2, 3}}, true));
     row("sized row too short in streamed rows", "CariEkstreVer",
         streamedTableReply(twoInts, {QCborArray{1, 2}, QCborArray{1}}, false));
-    row("text in integer column", "CariEkstreVer",
-        simpleTable(twoInts, QCborArray{QCborArray{QStringLiteral("1"), 2}}));
-    row("double in integer column", "CariEkstreVer",
-        simpleTable(twoInts, QCborArray{QCborArray{1.5, 2}}));
+    row("text in integer column", "CariEkstreVer", simpleTable(twoInts, QCborArray{QCborArray{QStringLiteral("1"), 2}}));
+    row("double in integer column", "CariEkstreVer", simpleTable(twoInts, QCborArray{QCborArray{1.5, 2}}));
     row("integer column above 32 bits", "CariEkstreVer",
         simpleTable(twoInts, QCborArray{QCborArray{qint64(1) << 31, 2}}));
     row("text in float column", "CariEkstreVer",
-        simpleTable(QCborArray{column("F", "float")},
-                    QCborArray{QCborArray{QStringLiteral("1.5")}}));
+        simpleTable(QCborArray{column("F", "float")}, QCborArray{QCborArray{QStringLiteral("1.5")}}));
     row("text in date column", "CariEkstreVer",
-        simpleTable(QCborArray{column("T", "date")},
-                    QCborArray{QCborArray{QStringLiteral("2024-01-01")}}));
+        simpleTable(QCborArray{column("T", "date")}, QCborArray{QCborArray{QStringLiteral("2024-01-01")}}));
     row("number in string column", "CariEkstreVer",
         simpleTable(QCborArray{column("S", "string", 10)}, QCborArray{QCborArray{5}}));
     row("bytes in memo column", "CariEkstreVer",
@@ -587,31 +549,22 @@ void tst_WireCodec::malformedReply_data()
     row("integer in boolean column", "CariEkstreVer",
         simpleTable(QCborArray{column("B", "boolean")}, QCborArray{QCborArray{1}}));
     row("text in largeint column", "CariEkstreVer",
-        simpleTable(QCborArray{column("L", "largeint")},
-                    QCborArray{QCborArray{QStringLiteral("1")}}));
+        simpleTable(QCborArray{column("L", "largeint")}, QCborArray{QCborArray{QStringLiteral("1")}}));
     row("rows before columns", "CariEkstreVer",
-        tableReply(QCborMap{{QStringLiteral("rows"), QCborArray{}},
-                            {QStringLiteral("columns"), twoInts}}));
+        tableReply(QCborMap{{QStringLiteral("rows"), QCborArray{}}, {QStringLiteral("columns"), twoInts}}));
     row("no rows", "CariEkstreVer", tableReply(QCborMap{{QStringLiteral("columns"), twoInts}}));
-    row("no columns", "CariEkstreVer",
-        tableReply(QCborMap{{QStringLiteral("rows"), QCborArray{}}}));
+    row("no columns", "CariEkstreVer", tableReply(QCborMap{{QStringLiteral("rows"), QCborArray{}}}));
     row("unknown column type", "CariEkstreVer",
         simpleTable(QCborArray{column("P", "money")}, QCborArray{QCborArray{1}}));
-    row("column type in capitals", "CariEkstreVer",
-        simpleTable(QCborArray{column("P", "INTEGER")}, QCborArray{}));
+    row("column type in capitals", "CariEkstreVer", simpleTable(QCborArray{column("P", "INTEGER")}, QCborArray{}));
     row("column of two members", "CariEkstreVer",
-        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer")}},
-                    QCborArray{}));
+        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer")}}, QCborArray{}));
     row("column of four members", "CariEkstreVer",
-        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer"), 0, 0}},
-                    QCborArray{}));
+        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer"), 0, 0}}, QCborArray{}));
     row("column size as text", "CariEkstreVer",
-        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer"),
-                                          QStringLiteral("4")}},
-                    QCborArray{}));
+        simpleTable(QCborArray{QCborArray{QStringLiteral("A"), QStringLiteral("integer"), QStringLiteral("4")}}, QCborArray{}));
     row("columns not an array", "CariEkstreVer",
-        tableReply(
-            QCborMap{{QStringLiteral("columns"), 1}, {QStringLiteral("rows"), QCborArray{}}}));
+        tableReply(QCborMap{{QStringLiteral("columns"), 1}, {QStringLiteral("rows"), QCborArray{}}}));
     row("rows not an array", "CariEkstreVer",
         tableReply(QCborMap{{QStringLiteral("columns"), twoInts}, {QStringLiteral("rows"), 1}}));
 
@@ -630,13 +583,9 @@ void tst_WireCodec::malformedReply_data()
     }
     {
         // A text announcing a megabyte where three bytes follow.
-        const QByteArray text("\xa1\x66params\x81\x7a\x00\x0f\x42\x40"
-                              "abc",
-                              17);
+        const QByteArray text("\xa1\x66params\x81\x7a\x00\x0f\x42\x40" "abc", 17);
         row("text longer than the message", "KayanYaziGetir", text);
-        const QByteArray bytes("\xa1\x66params\x83\xf6\x00\x5b\x7f\xff\xff\xff\xff\xff\xff\xff"
-                               "abc",
-                               23);
+        const QByteArray bytes("\xa1\x66params\x83\xf6\x00\x5b\x7f\xff\xff\xff\xff\xff\xff\xff" "abc", 23);
         row("stream longer than the message", "SAnalPosPdfVer", bytes);
     }
 }
@@ -672,8 +621,7 @@ void tst_WireCodec::rowCountBeyondTheMessageIsRefusedFirst()
         rpc::decodeReply(method("CariEkstreVer"), payload);
         QFAIL("no ProtocolError");
     } catch (const ProtocolError &e) {
-        QVERIFY2(e.message().contains(u"more rows than the message can hold"),
-                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(u"more rows than the message can hold"), qPrintable(e.message()));
     }
 }
 
@@ -698,10 +646,9 @@ void tst_WireCodec::numberCellsReadAsIntegers()
     // Any double may arrive in a float or date column; read as an integer it saturates.
     QFETCH(double, cell);
     QFETCH(qint64, integer);
-    const Values v =
-        rpc::decodeReply(method("CariEkstreVer"),
-                         simpleTable(QCborArray{column("F", "float"), column("T", "datetime")},
-                                     QCborArray{QCborArray{cell, cell}}));
+    const Values v = rpc::decodeReply(method("CariEkstreVer"),
+                                      simpleTable(QCborArray{column("F", "float"), column("T", "datetime")},
+                                                  QCborArray{QCborArray{cell, cell}}));
     const DataTable &t = std::get<DataTable>(v[1]);
     QCOMPARE(t.toInt(0, 0), integer);
     QCOMPARE(t.toInt(0, 1), integer);
@@ -714,9 +661,7 @@ void tst_WireCodec::everyTruncationIsRefused()
     for (qsizetype n = 0; n < payload.size(); ++n) {
         try {
             rpc::decodeReply(m, payload.left(n));
-            QFAIL(qPrintable(QStringLiteral("a reply cut to %1 of %2 bytes was accepted")
-                                 .arg(n)
-                                 .arg(payload.size())));
+            QFAIL(qPrintable(QStringLiteral("a reply cut to %1 of %2 bytes was accepted").arg(n).arg(payload.size())));
         } catch (const ProtocolError &) {
         }
     }
@@ -724,10 +669,9 @@ void tst_WireCodec::everyTruncationIsRefused()
     Values params = nulls(14);
     params[0] = json(TSonucBilgisi());
     for (int i = 1; i < 14; ++i)
-        params[size_t(i)] =
-            sepet.params[size_t(i)].kind == WireKind::String   ? WireValue(QStringLiteral("ı"))
-            : sepet.params[size_t(i)].kind == WireKind::Double ? WireValue(0.5)
-                                                               : WireValue(qint64(i));
+        params[size_t(i)] = sepet.params[size_t(i)].kind == WireKind::String ? WireValue(QStringLiteral("ı"))
+                          : sepet.params[size_t(i)].kind == WireKind::Double ? WireValue(0.5)
+                                                                             : WireValue(qint64(i));
     const QByteArray call = rpc::encodeCall(sepet, params);
     for (qsizetype n = 0; n < call.size(); ++n)
         QVERIFY_THROWS_EXCEPTION(ProtocolError, rpc::decodeCall(call.left(n)));
@@ -772,8 +716,7 @@ void tst_WireCodec::deeplyNestedMemberNeverCrashes()
 void tst_WireCodec::unknownRecordMemberSurfacesWhenRead()
 {
     const MethodInfo &m = method("BuyukGetir");
-    const QString text =
-        QStringLiteral(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FYeniAlan":1}})");
+    const QString text = QStringLiteral(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FYeniAlan":1}})");
     const Values v = rpc::decodeReply(m, reply(QCborArray{null, text}));
     QCOMPARE(std::get<QString>(v[1]), text);
     QVERIFY_THROWS_EXCEPTION(ConversionError, recordFromJson<TSonucBilgisi>(text.toUtf8()));
@@ -793,16 +736,12 @@ void tst_WireCodec::badHello_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("remote");
     auto hello = [](const QCborValue &name, const QCborValue &version) {
-        return cbor(
-            QCborMap{{QStringLiteral("hello"), name}, {QStringLiteral("version"), version}});
+        return cbor(QCborMap{{QStringLiteral("hello"), name}, {QStringLiteral("version"), version}});
     };
     QTest::newRow("other version") << hello(QStringLiteral("trelvan-rpc"), 2) << false;
-    QTest::newRow("version as text")
-        << hello(QStringLiteral("trelvan-rpc"), QStringLiteral("1")) << false;
+    QTest::newRow("version as text") << hello(QStringLiteral("trelvan-rpc"), QStringLiteral("1")) << false;
     QTest::newRow("other protocol") << hello(QStringLiteral("http"), 1) << false;
-    QTest::newRow("no version") << cbor(QCborMap{
-                                       {QStringLiteral("hello"), QStringLiteral("trelvan-rpc")}})
-                                << false;
+    QTest::newRow("no version") << cbor(QCborMap{{QStringLiteral("hello"), QStringLiteral("trelvan-rpc")}}) << false;
     QTest::newRow("not a map") << cbor(QStringLiteral("trelvan-rpc")) << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("trailing bytes") << rpc::encodeHello() + '\0' << false;
