@@ -30,7 +30,9 @@ bool BelgeYaz(const QString &path, const QByteArray &bytes, qint64 boy, QString 
 {
     const QString ad = QFileInfo(path).fileName();
     if (boy <= 0) {
-        *hata = QStringLiteral("%1 boş geldi; kaydedilmedi.").arg(ad);
+        *hata = bytes.isEmpty()
+                    ? QStringLiteral("%1 boş geldi; kaydedilmedi.").arg(ad)
+                    : QStringLiteral("%1 boyu bildirilmeden geldi; kaydedilmedi.").arg(ad);
         return false;
     }
     // A temporary file in the same folder, put in place of the old one only when whole:
@@ -51,14 +53,18 @@ bool BelgeYaz(const QString &path, const QByteArray &bytes, qint64 boy, QString 
     for (;;) {
         const qint64 okunan = akis.read(tampon, parca);
         if (okunan > 0) {
-            if (dosya.write(tampon, okunan) != okunan)
-                break;
+            if (dosya.write(tampon, okunan) != okunan) {
+                *hata = QStringLiteral("%1 kaydedilemedi: %2")
+                            .arg(QDir::toNativeSeparators(path), dosya.errorString());
+                dosya.cancelWriting();
+                return false;
+            }
             toplam += okunan;
         }
         if (okunan < parca)
             break;
     }
-    if (toplam != boy || toplam != bytes.size()) {
+    if (toplam != boy) {
         dosya.cancelWriting();
         *hata = QStringLiteral("%1 eksik ya da fazla geldi (%2 bayt yerine %3); kaydedilmedi.")
                     .arg(ad)

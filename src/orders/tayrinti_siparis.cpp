@@ -5,15 +5,14 @@
 #include "datasethelpers.h"
 #include "kapatexcel.h"
 #include "listgrid.h"
+#include "pencereyeri.h"
 #include "siparisdippaneli.h"
 #include "siparissatirkolonlari.h"
 #include "siparistoplami.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,9 +88,7 @@ void Tayrinti_siparis::DipBilgisiYaz()
 
 void Tayrinti_siparis::Goster()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
-    setGeometry(50, y(), area.width() - 100, area.height() - 150);
+    PencereYerlestir(this);
 }
 
 void Tayrinti_siparis::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include "kapatexcel.h"
 #include "listgrid.h"
 #include "mesajgoster.h"
+#include "pencereyeri.h"
 #include "siparisdippaneli.h"
 #include "siparissatirkolonlari.h"
 #include "siparistoplami.h"
@@ -18,7 +19,6 @@
 #include "tsqlconnection.h"
 #include "uzakis.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -226,12 +226,9 @@ void Tbakiyesiparisler::Goster()
     switch (m_giris) {
     case BakiyeGirisi::Sekme:
         break; // the tab's layout places and sizes it
-    case BakiyeGirisi::SiparisBakiyeleri: {
-        const QScreen *ekran = QGuiApplication::primaryScreen();
-        const QRect alan = ekran ? ekran->geometry() : QRect(0, 0, 1280, 800);
-        setGeometry(50, y(), alan.width() - 100, alan.height() - 150);
+    case BakiyeGirisi::SiparisBakiyeleri:
+        PencereYerlestir(this);
         break;
-    }
     case BakiyeGirisi::CariPanosu:
         setWindowState(windowState() | Qt::WindowMaximized);
         break;

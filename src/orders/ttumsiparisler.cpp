@@ -5,15 +5,14 @@
 #include "durumhucresi.h"
 #include "excelkaydet.h"
 #include "listgrid.h"
+#include "pencereyeri.h"
 #include "records.h"
 #include "siparissatirkolonlari.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 Ttumsiparisler::Ttumsiparisler(TSonucBilgisi &sbilgi, int stokno,
@@ -78,9 +77,7 @@ void Ttumsiparisler::Getir()
 
 void Ttumsiparisler::Goster()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
-    setGeometry(50, 50, area.width() - 100, area.height() - 150);
+    PencereYerlestir(this);
 }
 
 void Ttumsiparisler::resizeEvent(QResizeEvent *event)

@@ -6,15 +6,14 @@
 #include "kapatexcel.h"
 #include "listgrid.h"
 #include "numberpattern.h"
+#include "pencereyeri.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -140,6 +139,8 @@ Tayrinti_fatura::~Tayrinti_fatura()
 
 void Tayrinti_fatura::sunucuNotu(const QString &metin)
 {
+    if (!not_->isHidden())
+        return; // the first load's words: the second says the same of the same document
     not_->setText(metin);
     not_->show();
 }
@@ -207,9 +208,7 @@ void Tayrinti_fatura::EnIyile()
     OndalikBicimle(m_satirlar);
     m_grid->attach();
 
-    const QScreen *ekran = QGuiApplication::primaryScreen();
-    const QRect alan = ekran ? ekran->geometry() : QRect(0, 0, 1280, 800);
-    setGeometry(40, y(), alan.width() - 80, alan.height() - 150);
+    PencereYerlestir(this, 40, 80, 150);
     m_grid->applyWeightWidths();
 }
 

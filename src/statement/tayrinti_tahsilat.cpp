@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "kapatexcel.h"
 #include "listgrid.h"
+#include "pencereyeri.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
@@ -79,7 +80,7 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(const TSQLConnection &bagc, QWidget *parent
     auto *dikey = new QVBoxLayout(this);
     dikey->addWidget(m_grid, 1);
     dikey->addLayout(alt);
-    resize(900, 500);
+    PencereYerlestir(this);
 }
 
 Tayrinti_tahsilat::~Tayrinti_tahsilat()

@@ -34,7 +34,7 @@ public:
         // Open the connection with BaglantiAc's retries; false: one attempt, whose failure is
         // an error like a remote one (caught or not, as below).
         bool retry = true;
-        // Apply the amount format to the dataset on the worker (all tabs but the statement).
+        // Apply the amount format to the new rows on the worker, after fetch.
         bool formatAmounts = true;
         // A remote error ends the load as a failure ("caught"); otherwise it escapes the
         // background part and the general error report shows it.

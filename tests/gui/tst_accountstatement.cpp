@@ -19,9 +19,11 @@
 #include "tayrinti_tahsilat.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
+#include "ttarihsec.h"
 #include "xlsokuyucu.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -222,8 +224,12 @@ private slots:
         int gorulen = -1;
         QTimer::singleShot(0, [&] {
             auto *f = qobject_cast<Tayrinti_fatura *>(QApplication::activeModalWidget());
-            if (!f)
+            if (!f) {
+                // Not the invoice: close whatever opened, so the check fails instead of hanging.
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    d->reject();
                 return;
+            }
             gorulen = f->satirlar().rowCount();
             for (const QLabel *l : {f->toplaml, f->indiriml, f->aratoplaml, f->vergil,
                                     f->geneltoplaml, f->evrakNo, f->evrakCinsi})
@@ -259,6 +265,68 @@ private slots:
         QCOMPARE(int(xls.satirlar), satirlar.rowCount() + 1);
         QCOMPARE(xls.basliklar.value(10), QStringLiteral("%İnd1 "));
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    // "Hareket İncele" on a collection opens its detail; an unknown one opens empty.
+    void collectionFromTheStatement()
+    {
+        ScriptedPlatform platform;
+        auto bagc = server.connection();
+        const TSonucBilgisi sbilgi = bayi::oturum();
+        CariEkstre tab(*bagc, sbilgi, nullptr);
+        tab.setRetryPause(1);
+        QSignalSpy yuklendi(&tab, &CariEkstre::yuklendi);
+        tab.sccariekstreShow();
+        QVERIFY(yuklendi.wait(20000));
+        const DataTable &e = tab.ekstre();
+        const int satir = ilkHareket(e, [](const QString &t) { return t == u"Tahsilat"; });
+        QVERIFY(satir >= 0);
+        const int idno = int(e.toInt(satir, e.indexOf(u"IDNO")));
+        const int beklenen =
+            sunucudan<DataTable>([idno](auto &c) { return c.Tahsilat(idno); }).rowCount();
+        int gorulen = -1;
+        QString baslik;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (auto *t = qobject_cast<Tayrinti_tahsilat *>(d)) {
+                gorulen = t->satirlar().rowCount();
+                baslik = t->windowTitle();
+            }
+            if (d)
+                d->reject();
+        });
+        tab.grid()->setCurrentRow(satir);
+        tab.menu()->actions().at(0)->trigger();
+        QCOMPARE(baslik, QStringLiteral("Evrak Ayrıntı"));
+        QCOMPARE(gorulen, beklenen);
+
+        Tayrinti_tahsilat bilinmeyen(*bagc);
+        bilinmeyen.Yukle(99999999, 1);
+        QVERIFY(bilinmeyen.not_->text().contains(QStringLiteral("99999999")));
+        QCOMPARE(bilinmeyen.satirlar().rowCount(), 0);
+        QVERIFY(!bilinmeyen.belgeyaz->isVisibleTo(&bilinmeyen));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void dateDialog()
+    {
+        const QDate d1(2026, 11, 1), d2(2026, 11, 30);
+        Ttarihsec bir(false, d1, d2);
+        QCOMPARE(bir.windowTitle(), QStringLiteral("Tarih Seç"));
+        QCOMPARE(bir.sec->text(), QStringLiteral("Seç"));
+        QVERIFY(!bir.tarih2Kutusu->isVisibleTo(&bir));
+        QVERIFY(!bir.tarih2Baslik->isVisibleTo(&bir));
+        QCOMPARE(bir.tarih1Kutusu->accessibleName(), QStringLiteral("Tarih 1:"));
+        QCOMPARE(bir.tarih1(), d1);
+        Ttarihsec iki(true, d1, d2);
+        QVERIFY(iki.tarih2Kutusu->isVisibleTo(&iki));
+        QCOMPARE(iki.tarih2(), d2);
+        iki.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&iki));
+        QTest::mouseClick(iki.sec, Qt::LeftButton);
+        QCOMPARE(iki.result(), int(QDialog::Accepted));
+        // Without dates given the dialog offers today.
+        QCOMPARE(Ttarihsec(false, QDate(), QDate()).tarih1(), QDate::currentDate());
     }
 
     void unknownOrEmptyInvoice()

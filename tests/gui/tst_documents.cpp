@@ -8,12 +8,16 @@
 #include "belgealac.h"
 #include "carirapor.h"
 #include "datatable.h"
+#include "daycount.h"
+#include "errors.h"
 #include "fakeidentitysources.h"
 #include "kapaliport.h"
 #include "listgrid.h"
 #include "records.h"
+#include "scriptedpeer.h"
 #include "scriptedplatform.h"
 #include "sunucuveritabani.h"
+#include "tekcagri.h"
 #include "tseccari.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
@@ -23,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,13 +88,17 @@ private slots:
         QTest::addColumn<int>("gelen");
         QTest::addColumn<qint64>("bildirilen");
         QTest::addColumn<bool>("yazildi");
-        QTest::newRow("whole") << 2500 << qint64(2500) << true;
-        QTest::newRow("a multiple of 1024") << 3072 << qint64(3072) << true;
-        QTest::newRow("one byte") << 1 << qint64(1) << true;
-        QTest::newRow("short") << 2048 << qint64(4096) << false;
-        QTest::newRow("long") << 4096 << qint64(4000) << false;
-        QTest::newRow("declared empty") << 100 << qint64(0) << false;
-        QTest::newRow("empty") << 0 << qint64(0) << false;
+        QTest::addColumn<bool>("eskiVar");
+        for (const bool eski : {true, false}) {
+            const char *ek = eski ? "" : ", no earlier file";
+            QTest::addRow("whole%s", ek) << 2500 << qint64(2500) << true << eski;
+            QTest::addRow("a multiple of 1024%s", ek) << 3072 << qint64(3072) << true << eski;
+            QTest::addRow("one byte%s", ek) << 1 << qint64(1) << true << eski;
+            QTest::addRow("short%s", ek) << 2048 << qint64(4096) << false << eski;
+            QTest::addRow("long%s", ek) << 4096 << qint64(4000) << false << eski;
+            QTest::addRow("declared empty%s", ek) << 100 << qint64(0) << false << eski;
+            QTest::addRow("empty%s", ek) << 0 << qint64(0) << false << eski;
+        }
     }
 
     void writtenOnlyWhole()
@@ -97,18 +106,24 @@ private slots:
         QFETCH(int, gelen);
         QFETCH(qint64, bildirilen);
         QFETCH(bool, yazildi);
+        QFETCH(bool, eskiVar);
         const QString yol = QDir(klasor).filePath(QStringLiteral("rapor6.pdf"));
-        yaz(yol, "ESKI");
+        if (eskiVar)
+            yaz(yol, "ESKI");
         QByteArray bytes(gelen, Qt::Uninitialized);
         for (int i = 0; i < gelen; ++i)
             bytes[i] = char(i % 251);
         QString hata;
         QCOMPARE(BelgeYaz(yol, bytes, bildirilen, &hata), yazildi);
-        QCOMPARE(oku(yol), yazildi ? bytes : QByteArray("ESKI"));
         QCOMPARE(hata.isEmpty(), yazildi);
         if (!yazildi)
             QVERIFY(hata.contains(QStringLiteral("rapor6.pdf")));
-        QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{"rapor6.pdf"});
+        if (yazildi || eskiVar) {
+            QCOMPARE(oku(yol), yazildi ? bytes : QByteArray("ESKI"));
+            QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList{"rapor6.pdf"});
+        } else {
+            QVERIFY(QDir(klasor).entryList(QDir::Files | QDir::Hidden).isEmpty()); // nothing at all
+        }
     }
 
     void receiptStoredWithTheServersBytes()
@@ -175,7 +190,7 @@ private slots:
             kimlik.documents = kok.filePath(QStringLiteral("dosya/Belgeler"));
         }
         const QString yol = QDir(klasor).filePath(QStringLiteral("rapor6.pdf"));
-        yaz(yol, "ESKI");
+        yaz(yol, "ESKI"); // an earlier report where the documents usually are
         const QString sonuc = BelgeAlAc(
             *bagc, QStringLiteral("rapor6.pdf"), [&](TServerMethods1Client &c, qint64 &boy) {
                 QByteArray pdf = c.SAnalPosPdfVer(kartliOdeme(), boy);
@@ -191,6 +206,56 @@ private slots:
                  qPrintable(platform.messages.at(0).text));
         QVERIFY(platform.openedUrls.isEmpty());
         QCOMPARE(oku(yol), QByteArray("ESKI"));
+        if (durum == u"klasor")
+            QVERIFY(!QFile::exists(kimlik.documents + QStringLiteral("/rapor6.pdf")));
+    }
+
+    // What goes to the server for a report, and the answer's bytes exactly as they came.
+    void reportOnTheWire()
+    {
+        ScriptedPlatform platform;
+        QByteArray pdf = "%PDF-1.4\n";
+        for (int i = 0; pdf.size() < 5000; ++i)
+            pdf += char('a' + i % 26);
+        pdf += "\n%%EOF\n";
+        TekCagri sunucu(pdf, {{7, qint64(pdf.size())}});
+        const QDate d1(2026, 11, 1), d2(2026, 11, 30);
+        RaporAl(sunucu.baglanti, 2,
+                AlisSatisTablosuIstegi(1005, QStringLiteral("Mehmet Yıldız"), d1, d2));
+        const TekCagri::Gelen &g = sunucu.bitir();
+        QCOMPARE(g.method, QStringLiteral("RaporGetir"));
+        QCOMPARE(std::get<qint64>(g.params.at(0)), qint64(7));
+        QCOMPARE(std::get<qint64>(g.params.at(1)), qint64(7));
+        QCOMPARE(std::get<qint64>(g.params.at(2)), qint64(2));
+        QCOMPARE(std::get<qint64>(g.params.at(3)), qint64(1005));
+        QCOMPARE(std::get<QString>(g.params.at(4)), QStringLiteral("Mehmet Yıldız"));
+        QCOMPARE(std::get<double>(g.params.at(5)), toDayCount(d1));
+        QCOMPARE(std::get<double>(g.params.at(6)), toDayCount(d2));
+        QCOMPARE(oku(QDir(klasor).filePath(QStringLiteral("rapor7-1005.pdf"))), pdf);
+        QCOMPARE(platform.openedUrls.size(), 1);
+    }
+
+    // The answer is cut in the middle of its frame: nothing stored, nothing opened.
+    void answerCutHalfway()
+    {
+        ScriptedPlatform platform;
+        ScriptedPeer yarim([](QTcpSocket &s) {
+            ScriptedPeer::greet(s);
+            if (ScriptedPeer::readFrame(s).isEmpty())
+                return;
+            ScriptedPeer::sendRaw(s, QByteArray::fromHex("000186a0") + QByteArray(500, 'x'));
+            s.disconnectFromHost();
+        });
+        TSQLConnection bagc;
+        bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        bagc.SetParam(QStringLiteral("Port"), QString::number(yarim.port()));
+        bagc.SetTimeouts(3000, 3000);
+        BelgeAlAc(bagc, QStringLiteral("rapor6.pdf"),
+                  [](TServerMethods1Client &c, qint64 &boy) { return c.SAnalPosPdfVer(1, boy); });
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.messages.at(0).text.contains(QStringLiteral("rapor6.pdf alınamadı")));
+        QVERIFY(QDir(klasor).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(platform.openedUrls.isEmpty());
     }
 
     void noViewerIsSaid()

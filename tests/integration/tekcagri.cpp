@@ -4,9 +4,9 @@
 
 #include <QTcpSocket>
 
-TekCagri::TekCagri(WireValue result)
+TekCagri::TekCagri(WireValue result, std::vector<std::pair<int, WireValue>> outs)
 {
-    peer = std::make_unique<ScriptedPeer>([g = gelen, result](QTcpSocket &s) {
+    peer = std::make_unique<ScriptedPeer>([g = gelen, result, outs](QTcpSocket &s) {
         ScriptedPeer::greet(s);
         const QByteArray payload = ScriptedPeer::readFrame(s);
         if (payload.isEmpty())
@@ -18,6 +18,8 @@ TekCagri::TekCagri(WireValue result)
             ScriptedPeer::sendFrame(s, rpc::encodeError(QStringLiteral("bilinmeyen")));
         } else {
             std::vector<WireValue> values(call.method->params.size());
+            for (const auto &[at, value] : outs)
+                values.at(size_t(at)) = value;
             values.push_back(result);
             ScriptedPeer::sendFrame(s, rpc::encodeReply(*call.method, values));
         }

@@ -18,7 +18,8 @@ struct TekCagri
         std::vector<WireValue> params;
     };
 
-    explicit TekCagri(WireValue result);
+    // outs: out-parameters by position, for methods that have them.
+    explicit TekCagri(WireValue result, std::vector<std::pair<int, WireValue>> outs = {});
     // Waits until the peer's script has ended, so what it kept can be read.
     const Gelen &bitir();
 
