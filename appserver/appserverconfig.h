@@ -2,6 +2,21 @@
 
 #include <QString>
 
+// How much the remote-method port gives one peer and all of them together. Requests are
+// small (the client uploads nothing), so a request frame is capped far below a reply's.
+struct ServerLimits
+{
+    int maxConnections = 0; // 0: worked out from the open-file limit at start
+    int maxConnectionsPerAddress = 64; // a dealer's office behind one address runs several
+    int greetingMs = 10 * 1000;
+    int idleMs = 30 * 60 * 1000; // a client may stay quiet this long between calls
+    // Once a request has started it must be whole within base + size / minimum rate.
+    int requestBaseMs = 10 * 1000;
+    int requestMinBytesPerSecond = 16 * 1024;
+    quint32 maxRequestBytes = 1024 * 1024;
+    qint64 bufferBudgetBytes = 64 * 1024 * 1024; // partial requests of all connections
+};
+
 // What the server was started with.
 struct AppServerConfig
 {
@@ -11,4 +26,10 @@ struct AppServerConfig
     QString databasePath;
     int clientVersion = 8; // the client version the server requires
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
+    ServerLimits limits;
 };
+
+// Sets one limit from "name=value" (names as limitNames() lists them); returns why it
+// cannot, or an empty text.
+QString applyLimit(ServerLimits &limits, const QString &entry);
+QString limitNames();

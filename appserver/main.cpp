@@ -48,7 +48,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt});
+    const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -62,6 +63,12 @@ int main(int argc, char *argv[])
     if (!ok1 || !ok2 || !ok3 || !ok6 || port > 65535 || webPort > 65535 || config.notifyAnswerMs <= 0) {
         std::fprintf(stderr, "trelvan-appserver: --port, --web-port, --client-version and --notify-answer-ms take numbers\n");
         return 64;
+    }
+    for (const QString &entry : parser.values(limitOpt)) {
+        if (const QString error = applyLimit(config.limits, entry); !error.isEmpty()) {
+            std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+            return 64;
+        }
     }
     config.port = quint16(port);
     config.webPort = quint16(webPort);

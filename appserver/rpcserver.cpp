@@ -1,6 +1,7 @@
 #include "rpcserver.h"
 
 #include "adminrequest.h"
+#include "argumentlimits.h"
 #include "calldispatcher.h"
 #include "channelmessage.h"
 #include "database.h"
@@ -14,20 +15,66 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <sys/resource.h>
+#include <sys/socket.h>
+#endif
 
 namespace {
-// A client may keep its connection open and quiet for a long time between calls.
-constexpr int idleLimitMs = 30 * 60 * 1000;
 constexpr int writeLimitMs = 60 * 1000;
+// A refusal is said in passing; a peer that does not take it is not waited for.
+constexpr int refusalWriteMs = 2000;
 
-QString peerOf(const QTcpSocket &socket)
+QString addressText(QHostAddress address)
 {
-    QHostAddress address = socket.peerAddress();
     bool v4 = false;
     const quint32 ipv4 = address.toIPv4Address(&v4);
     if (v4)
         address = QHostAddress(ipv4); // "::ffff:127.0.0.1" reads as 127.0.0.1
     return address.toString();
+}
+
+// The peer of a descriptor not yet handed to a socket object.
+QString peerOf(qintptr descriptor)
+{
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&storage), &length) != 0)
+        return QStringLiteral("?");
+    return addressText(QHostAddress(reinterpret_cast<const sockaddr *>(&storage)));
+}
+
+// Raises the soft open-file limit to the hard one; returns what is then allowed.
+qint64 openFileLimit()
+{
+#ifdef Q_OS_WIN
+    return 16384;
+#else
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(limit.rlim_cur);
+#endif
+}
+
+void refuse(QTcpSocket &socket, const QString &message)
+{
+    try {
+        frame::write(socket, rpc::encodeError(message), refusalWriteMs);
+    } catch (const TrelvanError &) {
+        // it is closing anyway
+    }
 }
 
 QByteArray answer(const AppServerConfig &config, const QByteArray &payload, const QString &peer,
@@ -54,6 +101,7 @@ QByteArray answer(const AppServerConfig &config, const QByteArray &payload, cons
             QStringLiteral("Unknown method TServerMethods1.%1").arg(call.name));
     }
     try {
+        checkArgumentSizes(*call.method, call.params);
         CallContext context(config, *call.method, std::move(call.params), peer);
         CallDispatcher::instance().dispatch(context);
         outcome = QStringLiteral("ok");
@@ -82,8 +130,15 @@ channel::Registration decodeRegistration(QTcpSocket &socket, const QByteArray &p
 
 RpcServer::RpcServer(AppServerConfig config, QObject *parent)
     : QTcpServer(parent), m_config(std::move(config)),
-      m_hub(std::make_shared<NotificationHub>(m_config.notifyAnswerMs))
+      m_hub(std::make_shared<NotificationHub>(m_config.notifyAnswerMs)),
+      m_budget(std::make_shared<BufferBudget>(m_config.limits.bufferBudgetBytes))
 {
+    // Out of descriptors, QTcpServer stops accepting for good; try again shortly, when
+    // closing connections have given some back.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        qWarning().noquote() << QStringLiteral("accepting paused: ") + errorString();
+        QTimer::singleShot(200, this, &QTcpServer::resumeAccepting);
+    });
 }
 
 RpcServer::~RpcServer() = default;
@@ -95,41 +150,110 @@ bool RpcServer::start(QString *error)
         *error = QStringLiteral("Not an address to listen on: ") + m_config.listenAddress;
         return false;
     }
+    // Room for a burst of clients starting at once (the morning's logins, a restart).
+    setListenBacklogSize(1024);
     if (!listen(address, m_config.port)) {
         *error = errorString();
         return false;
     }
     m_config.port = serverPort();
+    const qint64 files = openFileLimit();
+    if (m_config.limits.maxConnections <= 0)
+        m_config.limits.maxConnections = ConnectionSlots::fittingConnections(files);
+    m_slots = std::make_shared<ConnectionSlots>(m_config.limits.maxConnections,
+                                                m_config.limits.maxConnectionsPerAddress);
+    qInfo().noquote() << QStringLiteral("serving at most %1 connections, %2 from one address "
+                                        "(open-file limit %3)")
+                             .arg(m_config.limits.maxConnections)
+                             .arg(m_config.limits.maxConnectionsPerAddress)
+                             .arg(files);
     return true;
 }
 
 void RpcServer::incomingConnection(qintptr socketDescriptor)
 {
-    QThread *thread = QThread::create([socketDescriptor, config = m_config, hub = m_hub] {
-        serveConnection(socketDescriptor, config, *hub);
-    });
+    const QString peer = peerOf(socketDescriptor);
+    std::shared_ptr<ConnectionSlots::Slot> slot = m_slots->admit(peer);
+    if (!slot) {
+        QTcpSocket closing;
+        closing.setSocketDescriptor(socketDescriptor);
+        closing.abort();
+        // A flood must not become a flood of log lines: one line a second at most.
+        m_refusedPeers.insert(peer);
+        if (++m_refusedUnlogged == 1)
+            QTimer::singleShot(1000, this, &RpcServer::logRefusals);
+        return;
+    }
+    QThread *thread = QThread::create(
+        [socketDescriptor, config = m_config, hub = m_hub, budget = m_budget, slot] {
+            serveConnection(socketDescriptor, config, *hub, *budget);
+        });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
 
-void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub)
+void RpcServer::logRefusals()
+{
+    QStringList peers(m_refusedPeers.cbegin(), m_refusedPeers.cend());
+    peers.sort();
+    if (peers.size() > 5)
+        peers = peers.mid(0, 5) << QStringLiteral("…");
+    qWarning().noquote() << QStringLiteral("refused: %1 connections from %2 within a second; %3 "
+                                           "open, at most %4 in all and %5 from one address")
+                                .arg(m_refusedUnlogged)
+                                .arg(peers.join(QStringLiteral(", ")))
+                                .arg(m_slots->open())
+                                .arg(m_config.limits.maxConnections)
+                                .arg(m_config.limits.maxConnectionsPerAddress);
+    m_refusedUnlogged = 0;
+    m_refusedPeers.clear();
+}
+
+QString logSafe(const QString &text, qsizetype maxChars)
+{
+    QString out;
+    out.reserve(qMin(text.size(), maxChars) + 8);
+    for (const QChar c : text) {
+        if (out.size() >= maxChars) {
+            out += QStringLiteral("…");
+            break;
+        }
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub,
+                     BufferBudget &budget)
 {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor))
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const QString peer = peerOf(socket);
+    const QString peer = addressText(socket.peerAddress());
     const QString who = QStringLiteral("%1:%2").arg(peer).arg(socket.peerPort());
+    const ServerLimits &limits = config.limits;
+    RequestReader reader(socket, limits, budget);
     try {
         try {
-            rpc::checkHello(frame::read(socket, writeLimitMs));
+            const QDeadlineTimer greetingBy(limits.greetingMs);
+            rpc::checkHello(reader.read(greetingBy, greetingBy));
         } catch (const ProtocolError &e) {
             frame::write(socket, rpc::encodeError(e.message()), writeLimitMs);
             throw;
+        } catch (const ConnectionError &) {
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                throw;
+            throw RequestRefused(
+                QStringLiteral("No greeting within %1 s").arg(limits.greetingMs / 1000.0));
         }
         frame::write(socket, rpc::encodeHello(), writeLimitMs);
         for (bool first = true;; first = false) {
-            const QByteArray payload = frame::read(socket, idleLimitMs);
+            const QByteArray payload = reader.read(QDeadlineTimer(limits.idleMs));
             if (channel::isRegistration(payload)) {
                 // A channel is its own connection; one that made calls stays a call connection.
                 if (!first) {
@@ -151,14 +275,17 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                                          : answer(config, payload, peer, name, outcome);
             frame::write(socket, reply, writeLimitMs);
             qInfo().noquote() << QStringLiteral("%1 %2 %3 ms %4")
-                                     .arg(who, name)
+                                     .arg(who, logSafe(name, 80))
                                      .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1)
-                                     .arg(outcome.left(200));
+                                     .arg(logSafe(outcome, 200));
         }
     } catch (const ConnectionError &) {
         // the client left
+    } catch (const RequestRefused &e) {
+        refuse(socket, e.message());
+        qWarning().noquote() << QStringLiteral("%1 closed: %2").arg(who, logSafe(e.message()));
     } catch (const TrelvanError &e) {
-        qWarning().noquote() << QStringLiteral("%1 closed: %2").arg(who, e.message());
+        qWarning().noquote() << QStringLiteral("%1 closed: %2").arg(who, logSafe(e.message()));
     }
     socket.abort();
     database::closeForThisThread();

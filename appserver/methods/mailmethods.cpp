@@ -1,5 +1,6 @@
 // Mail and requests, the customer card.
 
+#include "attemptthrottle.h"
 #include "calldispatcher.h"
 #include "database.h"
 #include "daycount.h"
@@ -21,7 +22,7 @@ void mobilCariBilgisiGetir(CallContext &ctx)
     const QString computerId = ctx.text(1);
     QSqlQuery q(ctx.db());
     q.prepare(QStringLiteral(
-        "SELECT k.adi, k.sifre, k.mail, c.carino, c.carikod, c.cariadi, c.yetkili, c.adres1,"
+        "SELECT k.adi, '', k.mail, c.carino, c.carikod, c.cariadi, c.yetkili, c.adres1,"
         "       c.adres2, c.ilce, c.il, c.ulke, c.tel1, c.tel2, c.fax1, c.fax2, c.gsm, c.email,"
         "       c.vergidairesi, c.vergino, c.ozelkod, c.anagrup, c.altgrup, s.adi, s.telefon,"
         "       s.mail,"
@@ -32,8 +33,10 @@ void mobilCariBilgisiGetir(CallContext &ctx)
         "  LEFT JOIN saticilar s ON s.saticino = COALESCE(c.saticino, k.saticino)"
         " WHERE b.bilgisayarid = ?"));
     q.addBindValue(computerId);
-    database::exec(q);
-    if (!q.next()) {
+    if (!throttledLookup(computerId, ctx.peerAddress(), [&q] {
+            database::exec(q);
+            return q.next();
+        })) {
         ctx.setRecordResult<TMobilCariBilgisi>(nullptr);
         return;
     }
@@ -41,7 +44,7 @@ void mobilCariBilgisiGetir(CallContext &ctx)
     TMobilCariBilgisi card;
     card.SetBILGISAYARID(computerId);
     card.SetKULLANICIADI(text(0));
-    card.SetSIFRE(text(1));
+    // The password stays on the server: the card is anyone's who knows the computer ID.
     card.SetMAIL(text(2));
     card.SetCARINO(q.value(3).toInt());
     card.SetCARIKOD(text(4));

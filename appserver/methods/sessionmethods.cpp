@@ -1,5 +1,6 @@
 // Session and diagnostics: the login lookup by computer ID, echo.
 
+#include "attemptthrottle.h"
 #include "calldispatcher.h"
 #include "database.h"
 #include "records.h"
@@ -28,8 +29,10 @@ void buyukGetir(CallContext &ctx)
         "  LEFT JOIN saticilar s ON s.saticino = COALESCE(c.saticino, k.saticino)"
         " WHERE b.bilgisayarid = ?"));
     q.addBindValue(computerId);
-    database::exec(q);
-    if (q.next()) {
+    if (throttledLookup(computerId, ctx.peerAddress(), [&q] {
+            database::exec(q);
+            return q.next();
+        })) {
         session.SetVarmi(true);
         session.SetSirano(q.value(0).toInt());
         session.SetADI(q.value(1).toString());

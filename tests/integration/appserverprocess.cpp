@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 AppServerProcess::~AppServerProcess()
 {
     stop();
@@ -13,6 +17,15 @@ AppServerProcess::~AppServerProcess()
 bool AppServerProcess::start(const QStringList &extraArgs)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_UNIX
+    if (m_openFileLimit > 0) {
+        const rlim_t files = rlim_t(m_openFileLimit);
+        m_process.setChildProcessModifier([files] {
+            const rlimit limit{files, files};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
+#endif
     m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--web-port"), QStringLiteral("0"),

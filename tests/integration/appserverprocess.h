@@ -21,6 +21,10 @@ public:
     // within the time limit.
     bool start(const QStringList &extraArgs = {});
     void stop();
+    // Before start(): the server runs with at most this many open files (soft and hard).
+    void setOpenFileLimit(int files) { m_openFileLimit = files; }
+    qint64 processId() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
 
     quint16 port() const { return m_port; }
     quint16 webPort() const { return m_webPort; }
@@ -40,5 +44,6 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
+    int m_openFileLimit = 0;
     QString m_output, m_error;
 };

@@ -309,7 +309,7 @@ private slots:
         QVERIFY(card);
         QSqlQuery q(db());
         q.prepare(QStringLiteral(
-            "SELECT k.adi, k.sifre, k.mail, c.carino, c.carikod, c.cariadi, c.adres1, c.adres2,"
+            "SELECT k.adi, k.mail, c.carino, c.carikod, c.cariadi, c.adres1, c.adres2,"
             "       c.ilce, c.il, c.tel1, c.fax1, c.vergidairesi, c.vergino, c.yetkili, c.email,"
             "       s.adi, (SELECT SUM(borc) FROM carihareketleri h WHERE h.carino = c.carino),"
             "       (SELECT SUM(alacak) FROM carihareketleri h WHERE h.carino = c.carino)"
@@ -319,7 +319,7 @@ private slots:
         q.addBindValue(computerId);
         QVERIFY(q.exec() && q.next());
         const QStringList texts{
-            card->KULLANICIADI(), card->SIFRE(),   card->MAIL(),    QString::number(card->CARINO()),
+            card->KULLANICIADI(), card->MAIL(),    QString::number(card->CARINO()),
             card->CARIKOD(),      card->CARIADI(), card->ADRES1(),  card->ADRES2(),
             card->ILCE(),         card->SEHIR(),   card->TEL1(),    card->FAX1(),
             card->VERGIDAIRESI(), card->VERGINO(), card->YETKILI(), card->EMAIL(),
@@ -327,10 +327,12 @@ private slots:
         for (int i = 0; i < texts.size(); ++i)
             QCOMPARE(texts[i], q.value(i).toString());
         QCOMPARE(card->KULLANICIADI(), QStringLiteral("BAYI"));
+        // The card is anyone's who knows the computer ID; the password is not on it.
+        QVERIFY(card->SIFRE().isEmpty());
         QVERIFY(!card->ADRES1().isEmpty() && !card->VERGINO().isEmpty());
         QCOMPARE(card->BILGISAYARID(), computerId);
-        QCOMPARE(card->TLBORC(), RoundCents(q.value(17).toDouble()));
-        QCOMPARE(card->TLALACAK(), RoundCents(q.value(18).toDouble()));
+        QCOMPARE(card->TLBORC(), RoundCents(q.value(16).toDouble()));
+        QCOMPARE(card->TLALACAK(), RoundCents(q.value(17).toDouble()));
         QCOMPARE(card->TLBAKIYE(), RoundCents(card->TLBORC() - card->TLALACAK()));
 
         QVERIFY(!client().MobilCariBilgisiGetir(0, QStringLiteral("NO-SUCH-PC")));

@@ -1,0 +1,111 @@
+// The server's guards in-process: the login throttle on a clock of the test's own, the
+// connection counts, and the --limit option.
+
+#include "appserverconfig.h"
+#include "attemptthrottle.h"
+#include "connectionslots.h"
+
+#include <QtTest>
+
+class ServerGuardsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void throttleSlowsThenRefusesThenForgets()
+    {
+        AttemptThrottle::Policy policy;
+        AttemptThrottle t(policy);
+        const QString ip = QStringLiteral("10.0.0.1");
+        qint64 now = 1000;
+        QList<qint64> delays;
+        for (int i = 0; i < policy.refuseAfter; ++i) {
+            const auto v = t.check(QStringLiteral("ID-%1").arg(i), ip, now);
+            QVERIFY(!v.refused);
+            delays << v.delayMs;
+            t.failed(QStringLiteral("ID-%1").arg(i), ip, now);
+            now += 10;
+        }
+        QCOMPARE(delays, (QList<qint64>{0, 0, 0, 0, 0, 100, 200, 400, 800, 1000}));
+        const auto locked = t.check(QStringLiteral("ID-NEW"), ip, now);
+        QVERIFY(locked.refused);
+        QVERIFY(locked.retryAfterMs > policy.lockMs - 100 && locked.retryAfterMs <= policy.lockMs);
+        // Another address is not held for this one's guesses, but an ID guessed from many
+        // addresses is.
+        QVERIFY(!t.check(QStringLiteral("ID-NEW"), QStringLiteral("10.0.0.2"), now).refused);
+        for (int i = 0; i < policy.refuseAfter; ++i)
+            t.failed(QStringLiteral("ID-POPULAR"), QStringLiteral("10.1.0.%1").arg(i), now);
+        QVERIFY(t.check(QStringLiteral("ID-POPULAR"), QStringLiteral("10.2.0.1"), now).refused);
+        // When the lock has run out the address is slowed, no longer refused; after a quiet
+        // spell it starts from nothing.
+        now += policy.lockMs + 1;
+        const auto after = t.check(QStringLiteral("ID-NEW"), ip, now);
+        QVERIFY(!after.refused);
+        QCOMPARE(after.delayMs, policy.maxDelayMs);
+        now += policy.forgetMs + 1;
+        QCOMPARE(t.check(QStringLiteral("ID-NEW"), ip, now).delayMs, 0);
+    }
+
+    void successClearsTheIdNotTheAddress()
+    {
+        AttemptThrottle::Policy policy;
+        AttemptThrottle t(policy);
+        const QString ip = QStringLiteral("10.0.0.1");
+        for (int i = 0; i < policy.refuseAfter; ++i)
+            t.failed(QStringLiteral("PC-1"), ip, 0);
+        t.succeeded(QStringLiteral("PC-1"));
+        QVERIFY(!t.check(QStringLiteral("PC-1"), QStringLiteral("10.0.0.9"), 1).refused);
+        QVERIFY(t.check(QStringLiteral("PC-2"), ip, 1).refused);
+    }
+
+    void connectionSlotsHoldTheirCaps()
+    {
+        ConnectionSlots counts(3, 2);
+        auto a1 = counts.admit(QStringLiteral("a"));
+        auto a2 = counts.admit(QStringLiteral("a"));
+        QVERIFY(a1 && a2);
+        QVERIFY(!counts.admit(QStringLiteral("a")));
+        auto b1 = counts.admit(QStringLiteral("b"));
+        QVERIFY(b1);
+        QVERIFY(!counts.admit(QStringLiteral("c"))); // three in all
+        QCOMPARE(counts.open(), 3);
+        a1.reset();
+        QCOMPARE(counts.open(), 2);
+        QVERIFY(counts.admit(QStringLiteral("a")));  // released on destruction, then again
+        QCOMPARE(counts.open(), 2);
+    }
+
+    void connectionsFitTheOpenFileLimit()
+    {
+        QVERIFY(ConnectionSlots::fittingConnections(1024) * 8 + 128 <= 1024);
+        QCOMPARE(ConnectionSlots::fittingConnections(100), 8);
+        QCOMPARE(ConnectionSlots::fittingConnections(qint64(1) << 30), 4096);
+    }
+
+    void limitOption_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("connections") << "connections=500" << true;
+        QTest::newRow("request size") << "request-kb=64" << true;
+        QTest::newRow("zero") << "greeting-ms=0" << false;
+        QTest::newRow("not a number") << "per-address=many" << false;
+        QTest::newRow("unknown") << "threads=4" << false;
+        QTest::newRow("no value") << "connections" << false;
+    }
+    void limitOption()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, taken);
+        ServerLimits limits;
+        const QString error = applyLimit(limits, entry);
+        QCOMPARE(error.isEmpty(), taken);
+        if (entry == u"connections=500")
+            QCOMPARE(limits.maxConnections, 500);
+        if (entry == u"request-kb=64")
+            QCOMPARE(limits.maxRequestBytes, 64u * 1024);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerGuardsTest)
+#include "tst_serverguards.moc"
