@@ -1,8 +1,9 @@
 #include "database.h"
 
-#include "errors.h"
-
+#include "accounts.h"
 #include "demodata.h"
+#include "errors.h"
+#include "passwords.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -99,6 +100,14 @@ void closeForThisThread()
 QString prepare(const QString &path, const DemoOptions &demo)
 {
     try {
+        // It holds the password hashes and every dealer's figures: the server's user only.
+        // SQLite gives its journal files the same permissions.
+        if (!QFile::exists(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+                return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+        }
         QSqlDatabase db = forThisThread(path);
         exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         QSqlQuery version(db);
@@ -139,6 +148,7 @@ QString prepare(const QString &path, const DemoOptions &demo)
                 return db.lastError().text();
             exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
+        passwords::hashPlainPasswords(db);
         return {};
     } catch (const TrelvanError &e) {
         return e.message();
@@ -199,13 +209,20 @@ QString describeLogins(const QString &path)
             "       (SELECT group_concat(bilgisayarid, ', ') FROM bilgisayarlar b WHERE b.kullanici = k.sirano)"
             "  FROM kullanicilar k ORDER BY k.sirano"));
         exec(q);
-        while (q.next())
+        while (q.next()) {
+            // Only a demo login still on its first password is shown; the hash hides any other.
+            const QString name = q.value(0).toString();
+            const QString demo = demoPassword(name);
+            const QString shown = !demo.isEmpty() && passwords::verify(q.value(1).toString(), demo)
+                                      ? demo
+                                      : QStringLiteral("(changed)");
             text += QStringLiteral("  %1 / %2 / %3 / %4 / %5\n")
-                        .arg(q.value(0).toString(), -9)
-                        .arg(q.value(1).toString(), -10)
+                        .arg(name, -9)
+                        .arg(shown, -10)
                         .arg(q.value(2).toInt())
                         .arg(q.value(3).toInt() == 1 ? QStringLiteral("active") : QStringLiteral("inactive"))
                         .arg(q.value(4).toString().isEmpty() ? QStringLiteral("-") : q.value(4).toString());
+        }
     } catch (const TrelvanError &e) {
         text += e.message() + u'\n';
     }

@@ -7,6 +7,8 @@
 #include "database.h"
 #include "errors.h"
 #include "frame.h"
+#include "loginmessage.h"
+#include "loginservice.h"
 #include "notifications.h"
 #include "rpcmessage.h"
 
@@ -131,7 +133,8 @@ channel::Registration decodeRegistration(QTcpSocket &socket, const QByteArray &p
 RpcServer::RpcServer(AppServerConfig config, QObject *parent)
     : QTcpServer(parent), m_config(std::move(config)),
       m_hub(std::make_shared<NotificationHub>(m_config.notifyAnswerMs)),
-      m_budget(std::make_shared<BufferBudget>(m_config.limits.bufferBudgetBytes))
+      m_budget(std::make_shared<BufferBudget>(m_config.limits.bufferBudgetBytes)),
+      m_tokens(std::make_shared<SessionTokens>())
 {
     // Out of descriptors, QTcpServer stops accepting for good; try again shortly, when
     // closing connections have given some back.
@@ -185,9 +188,8 @@ void RpcServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     QThread *thread = QThread::create(
-        [socketDescriptor, config = m_config, hub = m_hub, budget = m_budget, slot] {
-            serveConnection(socketDescriptor, config, *hub, *budget);
-        });
+        [socketDescriptor, config = m_config, hub = m_hub, budget = m_budget, tokens = m_tokens,
+         slot] { serveConnection(socketDescriptor, config, *hub, *budget, *tokens); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
@@ -227,8 +229,42 @@ QString logSafe(const QString &text, qsizetype maxChars)
     return out;
 }
 
+namespace {
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+QByteArray answerLogin(QByteArrayView payload, const AppServerConfig &config, const QString &peer,
+                       SessionTokens &tokens, std::optional<Identity> &identity, QString &token,
+                       QString &logName, QString &outcome)
+{
+    logName = QStringLiteral("(login)");
+    login::Request request;
+    try {
+        request = login::decodeRequest(payload);
+    } catch (const ProtocolError &e) {
+        outcome = e.message();
+        return rpc::encodeError(e.message());
+    }
+    const LoginOutcome result =
+        answerLogin(request, database::forThisThread(config.databasePath), config, peer, tokens);
+    if (result.identity) {
+        identity = result.identity;
+        token = result.reply.token;
+        outcome = QStringLiteral("%1 logged in from %2").arg(identity->userName, request.computerId);
+    } else {
+        outcome = QStringLiteral("refused %1: %2 from %3")
+                      .arg(login::refusalText(result.reply.refused), request.user, request.computerId);
+    }
+    return login::encodeReply(result.reply);
+}
+
+} // namespace
+
 void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub,
-                     BufferBudget &budget)
+                     BufferBudget &budget, SessionTokens &tokens)
 {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor))
@@ -238,10 +274,15 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
     const QString who = QStringLiteral("%1:%2").arg(peer).arg(socket.peerPort());
     const ServerLimits &limits = config.limits;
     RequestReader reader(socket, limits, budget);
+    // Who this connection is: the token of its greeting or of a login made on it.
+    std::optional<Identity> identity;
+    QString token;
     try {
         try {
             const QDeadlineTimer greetingBy(limits.greetingMs);
-            rpc::checkHello(reader.read(greetingBy, greetingBy));
+            token = rpc::helloToken(reader.read(greetingBy, greetingBy));
+            if (!token.isEmpty() && !(identity = tokens.use(token, nowMs())))
+                throw RequestRefused(QStringLiteral("The session has ended; log in again"));
         } catch (const ProtocolError &e) {
             frame::write(socket, rpc::encodeError(e.message()), writeLimitMs);
             throw;
@@ -270,12 +311,30 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
             QElapsedTimer timer;
             timer.start();
             QString name, outcome;
-            const QByteArray reply = admin::isRequest(payload)
-                                         ? admin::answer(payload, peer, hub, name, outcome)
-                                         : answer(config, payload, peer, name, outcome);
+            QByteArray reply;
+            if (login::isRequest(payload)) {
+                reply = answerLogin(payload, config, peer, tokens, identity, token, name, outcome);
+            } else if (login::isLogout(payload)) {
+                name = QStringLiteral("(logout)");
+                try {
+                    tokens.revoke(login::decodeLogout(payload));
+                    reply = login::encodeLoggedOut();
+                    outcome = QStringLiteral("ok");
+                } catch (const ProtocolError &e) {
+                    outcome = e.message();
+                    reply = rpc::encodeError(e.message());
+                }
+            } else if (admin::isRequest(payload)) {
+                reply = admin::answer(payload, peer, hub, name, outcome);
+            } else {
+                if (!token.isEmpty())
+                    tokens.use(token, nowMs()); // a call keeps the token alive
+                reply = answer(config, payload, peer, name, outcome);
+            }
             frame::write(socket, reply, writeLimitMs);
-            qInfo().noquote() << QStringLiteral("%1 %2 %3 ms %4")
-                                     .arg(who, logSafe(name, 80))
+            qInfo().noquote() << QStringLiteral("%1%2 %3 %4 ms %5")
+                                     .arg(who, identity ? u' ' + identity->userName : QString(),
+                                          logSafe(name, 80))
                                      .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1)
                                      .arg(logSafe(outcome, 200));
         }

@@ -11,6 +11,7 @@
 #include "appserverconfig.h"
 #include "connectionslots.h"
 #include "requestreader.h"
+#include "sessiontokens.h"
 
 #include <QSet>
 #include <QTcpServer>
@@ -42,6 +43,7 @@ private:
     std::shared_ptr<NotificationHub> m_hub;
     std::shared_ptr<BufferBudget> m_budget;
     std::shared_ptr<ConnectionSlots> m_slots;
+    std::shared_ptr<SessionTokens> m_tokens;
     int m_refusedUnlogged = 0;
     QSet<QString> m_refusedPeers;
 };
@@ -49,7 +51,7 @@ private:
 // Serves one connection until the peer leaves or sends something malformed. Blocking;
 // runs on the calling thread.
 void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub,
-                     BufferBudget &budget);
+                     BufferBudget &budget, SessionTokens &tokens);
 
 // A text that came from a peer, fit for one log line: control characters shown as
 // escapes, cut at maxChars.

@@ -5,6 +5,7 @@
 #include "errors.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <QSet>
 
@@ -210,6 +211,7 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
         if (!q.exec(QString::fromUtf8(sql)))
             throw RemoteError(QStringLiteral("Demo data: cannot write the demo logins"));
     }
+    // Written plain here, hashed with every other plain password when the database is ready.
     // Who puts the orders in: the dealer's own login where there is one, else the representative.
     for (DemoAccount &a : accounts) {
         switch (a.carino) {
@@ -231,4 +233,16 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
         }
     }
     return accounts;
+}
+
+QString demoPassword(const QString &userName)
+{
+    // Read back from the inserts above, so that the two cannot disagree.
+    static const QRegularExpression row(QStringLiteral("VALUES \\(\\d+, '([A-Z0-9]+)', '([A-Z0-9]+)'"));
+    for (const char *sql : users) {
+        const QRegularExpressionMatch m = row.match(QString::fromUtf8(sql));
+        if (m.hasMatch() && m.captured(1) == userName)
+            return m.captured(2);
+    }
+    return {};
 }

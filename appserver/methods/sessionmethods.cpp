@@ -4,6 +4,7 @@
 #include "calldispatcher.h"
 #include "database.h"
 #include "records.h"
+#include "sessionrecord.h"
 
 #include <QSqlQuery>
 
@@ -14,41 +15,19 @@ namespace {
 void buyukGetir(CallContext &ctx)
 {
     const QString computerId = ctx.text(0);
-    TSonucBilgisi session;
-    session.SetBILGISAYARID(computerId);
-    session.SetVersion(ctx.config().clientVersion);
-    session.SetDisip(ctx.peerAddress());
-
-    QSqlQuery q(ctx.db());
-    q.prepare(QStringLiteral(
-        "SELECT k.sirano, k.adi, k.sifre, k.aktif, k.musteritipi, k.mail,"
-        "       c.carino, c.carikod, c.cariadi,"
-        "       s.saticino, s.adi, s.telefon, s.mail"
-        "  FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
-        "  LEFT JOIN cariler c ON c.carino = k.carino"
-        "  LEFT JOIN saticilar s ON s.saticino = COALESCE(c.saticino, k.saticino)"
-        " WHERE b.bilgisayarid = ?"));
-    q.addBindValue(computerId);
-    if (throttledLookup(computerId, ctx.peerAddress(), [&q] {
-            database::exec(q);
-            return q.next();
-        })) {
-        session.SetVarmi(true);
-        session.SetSirano(q.value(0).toInt());
-        session.SetADI(q.value(1).toString());
-        session.SetSIFRE(q.value(2).toString());
-        session.SetAKTIF(q.value(3).toInt());
-        session.SetMusteriTipi(q.value(4).toInt());
-        session.SetKullanicimail(q.value(5).toString());
-        session.SetCARINO(q.value(6).toInt());
-        session.Setcarikod(q.value(7).toString());
-        session.SetCariAdi(q.value(8).toString());
-        session.SetSaticiNo(q.value(9).toInt());
-        session.SetSaticiAdi(q.value(10).toString());
-        session.SetSaticiTelefon(q.value(11).toString());
-        session.SetSaticiMail(q.value(12).toString());
+    std::optional<RegisteredLogin> found;
+    throttledLookup(computerId, ctx.peerAddress(), [&] {
+        found = registeredLogin(ctx.db(), computerId, ctx.config().clientVersion, ctx.peerAddress());
+        return found.has_value();
+    });
+    TSonucBilgisi unknown;
+    if (!found) {
+        unknown.SetBILGISAYARID(computerId);
+        unknown.SetVersion(ctx.config().clientVersion);
+        unknown.SetDisip(ctx.peerAddress());
     }
-    ctx.setRecordResult(&session);
+    // Before the login it tells what the login form needs; the password stays here.
+    ctx.setRecordResult(found ? &found->session : &unknown);
 }
 
 } // namespace

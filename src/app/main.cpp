@@ -12,6 +12,7 @@
 #include "tbakiyesiparisler.h"
 #include "tema.h"
 #include "tform1.h"
+#include "tsqlconnection.h"
 #include "ttumsiparisler.h"
 #include "yapilandirma.h"
 
@@ -72,5 +73,7 @@ int main(int argc, char *argv[])
     StokDiyaloglariniBagla(form, listeler, sepet);
     form.GirisiTamamla();
     form.showMaximized();
-    return app.exec();
+    const int exitCode = app.exec();
+    form.bagc().Logout();
+    return exitCode;
 }

@@ -9,6 +9,7 @@
 #include "makinebilgisi.h"
 #include "mesajgoster.h"
 #include "platform.h"
+#include "recordjson.h"
 #include "records.h"
 #include "resimadresi.h"
 #include "tgifresim.h"
@@ -69,6 +70,33 @@ std::optional<TSonucBilgisi> sunucudanAl(std::unique_ptr<TSQLConnection> connect
     // The copy overwrote the machine fields; the public address stays the server's.
     MakineBilgileriniDoldur(*result, config);
     return result;
+}
+
+// The login on a worker: the typed name and password go to the server, which checks them.
+// Nothing when the connection could not be opened or the answer was not understood.
+std::optional<GirisCevabi> sunucudaGiris(std::unique_ptr<TSQLConnection> connection,
+                                         const login::Request &istek, const Yapilandirma &config,
+                                         int pauseMs)
+{
+    if (!BaglantiAc(*connection, 0, pauseMs))
+        return std::nullopt;
+    std::optional<GirisCevabi> cevap;
+    try {
+        const login::Reply reply = login::decodeReply(connection->Exchange(login::encodeRequest(istek)));
+        cevap.emplace();
+        cevap->red = reply.refused;
+        if (reply.refused == login::Refusal::None) {
+            cevap->bilgi = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
+            cevap->token = reply.token;
+            // The copy overwrote the machine fields; the public address stays the server's.
+            MakineBilgileriniDoldur(*cevap->bilgi, config);
+        }
+    } catch (const std::exception &e) {
+        MesajGoster(QString::fromUtf8(e.what()), mtCustom, {mbOK}, 0, mbOK);
+        cevap.reset();
+    }
+    connection->Close();
+    return cevap;
 }
 
 } // namespace
@@ -295,27 +323,76 @@ void Tgirisform::karar()
     if (Bilgim.Version() != m_config.ProgramSurumu && m_adimlar.GuncellemeAc)
         m_adimlar.GuncellemeAc(Bilgim.Version());
     if (!Bilgim.Varmi()) {
-        if (m_adimlar.IstekFormuAc)
-            m_adimlar.IstekFormuAc(m_config.genelWebKokuOf());
+        istekFormu();
+        return;
+    }
+    girisYap();
+}
+
+void Tgirisform::istekFormu()
+{
+    if (m_adimlar.IstekFormuAc)
+        m_adimlar.IstekFormuAc(m_config.genelWebKokuOf());
+    bitir();
+}
+
+void Tgirisform::girisYap()
+{
+    RxGIFAnimator1->GosterAnim();
+    auto cevap = std::make_shared<std::optional<GirisCevabi>>();
+    auto connection = std::shared_ptr<TSQLConnection>(bagim.Clone().release());
+    const login::Request istek{m_idsi, adi->text(), sifre->text()};
+    const Yapilandirma config = m_config;
+    const int pause = m_retryPauseMs;
+    QPointer<Tgirisform> self(this);
+    Async([cevap, connection, istek, config, pause] {
+        *cevap = sunucudaGiris(connection->Clone(), istek, config, pause);
+    })->Await([self, cevap] {
+        if (!self || self->m_bitti)
+            return;
+        self->RxGIFAnimator1->GizleDurdur();
+        self->girisSonucu(*cevap);
+    });
+}
+
+void Tgirisform::girisSonucu(const std::optional<GirisCevabi> &cevap)
+{
+    if (!cevap) {
+        MesajGoster(QStringLiteral("Bağlantı Kurulamadı !"), mtError, {mbOK}, 0, mbOK);
+        bosta(true);
+        return;
+    }
+    switch (cevap->red) {
+    case login::Refusal::None:
+        break;
+    case login::Refusal::UnknownComputer: // unregistered since the lookup
+        istekFormu();
+        return;
+    case login::Refusal::Throttled:
+        MesajGoster(QStringLiteral("Çok fazla hatalı giriş denemesi yapıldı. Lütfen bir süre sonra "
+                                   "tekrar deneyiniz !"),
+                    mtWarning, {mbOK}, 0, mbOK);
+        bosta(true);
+        return;
+    case login::Refusal::Inactive:
+        AyarKaydet(); // the name and password were right
+        [[fallthrough]];
+    case login::Refusal::WrongPassword:
+        MesajGoster(QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"),
+                    mtWarning, {mbOK}, 0, mbOK);
+        bosta(true);
+        return;
+    }
+    Bilgim.Kopyala(*cevap->bilgi);
+    bagim.SetToken(cevap->token);
+    AyarKaydet();
+    const int tip = Bilgim.MusteriTipi();
+    if ((tip == 1 || tip == 2) && !(m_adimlar.CariSecimiAc && m_adimlar.CariSecimiAc())) {
         bitir();
         return;
     }
-    if (adi->text() == Bilgim.ADI() && sifre->text() == Bilgim.SIFRE()) {
-        AyarKaydet();
-        if (Bilgim.AKTIF() == 1) {
-            const int tip = Bilgim.MusteriTipi();
-            if ((tip == 1 || tip == 2) && !(m_adimlar.CariSecimiAc && m_adimlar.CariSecimiAc())) {
-                bitir();
-                return;
-            }
-            accept();
-            emit denemeBitti();
-            return;
-        }
-    }
-    MesajGoster(QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"),
-                mtWarning, {mbOK}, 0, mbOK);
-    bosta(true);
+    accept();
+    emit denemeBitti();
 }
 
 void Tgirisform::bosta(bool focusName)

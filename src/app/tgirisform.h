@@ -17,11 +17,24 @@
 
 class BusyIndicator;
 class QCheckBox;
+#include "loginmessage.h"
+
+#include <memory>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TSQLConnection;
 struct TSonucBilgisi;
+
+// What the server said to the login: the session and its token, or why not.
+struct GirisCevabi
+{
+    login::Refusal red = login::Refusal::None;
+    std::shared_ptr<TSonucBilgisi> bilgi;
+    QString token;
+};
 
 class Tgirisform : public QDialog
 {
@@ -71,6 +84,9 @@ private:
     void Button2Click();
     void Devamet(const QString &i);
     void karar();
+    void girisYap();
+    void girisSonucu(const std::optional<GirisCevabi> &cevap);
+    void istekFormu();
     void bitir();
     bool bosAlanUyarisi(QLineEdit *field, const QString &text);
     void bosta(bool focusName);

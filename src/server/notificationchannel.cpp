@@ -31,6 +31,7 @@ void NotificationChannel::open(const TSQLConnection &connection, const QString &
     m_callback = callbackName;
     m_clientId = clientId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : clientId;
     m_host = connection.Param(QStringLiteral("HostName"));
+    m_token = connection.Token();
     m_connectMs = connection.ConnectTimeout();
     bool ok = false;
     const uint port = connection.Param(QStringLiteral("Port")).toUInt(&ok);
@@ -96,7 +97,7 @@ void NotificationChannel::onConnected()
     // The channel is quiet for hours; let the system notice a peer that vanished.
     m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     m_timer->start(m_connectMs);
-    send(rpc::encodeHello());
+    send(rpc::encodeHello(m_token));
 }
 
 void NotificationChannel::onReadyRead()

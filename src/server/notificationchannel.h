@@ -67,6 +67,7 @@ private:
     std::unique_ptr<FrameBuffer> m_buffer;
     QTimer *m_timer = nullptr;
     QString m_host;
+    QString m_token;
     quint16 m_port = 0;
     int m_connectMs = 5000;
     QString m_callback;

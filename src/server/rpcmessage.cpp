@@ -31,24 +31,28 @@ void enterArray(CborCursor &cursor, const QString &what)
 
 } // namespace
 
-QByteArray encodeHello()
+QByteArray encodeHello(const QString &token)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(2);
+    w.startMap(token.isEmpty() ? 2 : 3);
     w.append(QLatin1StringView("hello"));
     w.append(QLatin1StringView("trelvan-rpc"));
     w.append(QLatin1StringView("version"));
     w.append(protocolVersion);
+    if (!token.isEmpty()) {
+        w.append(QLatin1StringView("token"));
+        w.append(token);
+    }
     w.endMap();
     return out;
 }
 
-void checkHello(QByteArrayView payload)
+QString helloToken(QByteArrayView payload)
 {
     CborCursor cursor(payload);
     enterMap(cursor);
-    QString hello, error;
+    QString hello, error, token;
     qint64 version = -1;
     while (cursor.hasNext()) {
         const QString key = readText(cursor);
@@ -56,6 +60,8 @@ void checkHello(QByteArrayView payload)
             hello = readText(cursor);
         } else if (key == u"error") {
             error = readText(cursor);
+        } else if (key == u"token") {
+            token = readText(cursor);
         } else if (key == u"version" && cursor.isInteger()) {
             version = cursor.readInteger();
         } else {
@@ -71,6 +77,12 @@ void checkHello(QByteArrayView payload)
         throw ProtocolError(QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
                                 .arg(version)
                                 .arg(protocolVersion));
+    return token;
+}
+
+void checkHello(QByteArrayView payload)
+{
+    helloToken(payload);
 }
 
 QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params)

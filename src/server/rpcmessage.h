@@ -1,7 +1,7 @@
 #pragma once
 
 // The messages of the call protocol, shared by both ends:
-//   greeting  {"hello": "trelvan-rpc", "version": 1}
+//   greeting  {"hello": "trelvan-rpc", "version": 2, "token": text}  (token after a login)
 //   call      {"call": "TServerMethods1.<Method>", "params": [p0, ..., pn-1]}
 //   reply     {"params": [p0, ..., pn]}  (out-parameters at their positions, result at n)
 //   error     {"error": text}
@@ -13,12 +13,15 @@
 
 namespace rpc {
 
-inline constexpr int protocolVersion = 1;
+inline constexpr int protocolVersion = 2;
 
-QByteArray encodeHello();
+// token: what a login gave this client; empty before the login.
+QByteArray encodeHello(const QString &token = {});
 // Throws ProtocolError for anything but a greeting of our version; a peer's
 // {"error": text} is raised as RemoteError.
 void checkHello(QByteArrayView payload);
+// The same, returning the token the greeting carries (empty when none).
+QString helloToken(QByteArrayView payload);
 
 // params: one value per declared parameter; out positions null.
 QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params);

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "frame.h"
+#include "loginmessage.h"
 #include "rpcmessage.h"
 
 #include <QTcpSocket>
@@ -58,7 +59,7 @@ void TSQLConnection::Open()
                                   .arg(socket->errorString()));
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     try {
-        frame::write(*socket, rpc::encodeHello(), m_connectMs);
+        frame::write(*socket, rpc::encodeHello(m_token), m_connectMs);
         rpc::checkHello(frame::read(*socket, m_connectMs));
     } catch (const TrelvanError &e) {
         throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(e.message()));
@@ -78,6 +79,7 @@ std::unique_ptr<TSQLConnection> TSQLConnection::Clone() const
 {
     auto copy = std::make_unique<TSQLConnection>();
     copy->m_params = m_params;
+    copy->m_token = m_token;
     copy->m_connectMs = m_connectMs;
     copy->m_replyMs = m_replyMs;
     return copy;
@@ -94,4 +96,19 @@ QByteArray TSQLConnection::Exchange(QByteArrayView request)
         Close(); // a half-read reply would poison the next call
         throw;
     }
+}
+
+void TSQLConnection::Logout()
+{
+    if (m_token.isEmpty())
+        return;
+    auto leaving = Clone();
+    leaving->SetTimeouts(qMin(m_connectMs, 2000), 2000);
+    try {
+        leaving->Open();
+        leaving->Exchange(login::encodeLogout(m_token));
+    } catch (const TrelvanError &) {
+        // it ends after its idle time
+    }
+    m_token.clear();
 }

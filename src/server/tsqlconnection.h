@@ -28,6 +28,14 @@ public:
     const QMap<QString, QString> &Params() const { return m_params; }
     bool LoginPrompt() const { return false; }
 
+    // What the login gave this client: every connection opened after it (clones too)
+    // greets the server with it.
+    void SetToken(const QString &token) { m_token = token; }
+    const QString &Token() const { return m_token; }
+    // Ends the token on the server (the client is leaving), on a connection of its own
+    // with short time limits; a server out of reach lets it lapse on its own.
+    void Logout();
+
     // Time limits in milliseconds: connecting (per attempt) and waiting for a reply.
     void SetTimeouts(int connectMs, int replyMs);
     int ConnectTimeout() const { return m_connectMs; }
@@ -47,6 +55,7 @@ public:
 
 private:
     QMap<QString, QString> m_params;
+    QString m_token;
     std::unique_ptr<QTcpSocket> m_socket;
     int m_connectMs = 5000;
     int m_replyMs = 60000;

@@ -1,12 +1,14 @@
 // The demo data set: the same seed gives the same database, every picture and document
 // is real, and the money columns agree with the server's price arithmetic.
 
+#include "accounts.h"
 #include "calldispatcher.h"
 #include "database.h"
 #include "demodata.h"
 #include "documents.h"
 #include "gifwriter.h"
 #include "numberpattern.h"
+#include "passwords.h"
 #include "pricing.h"
 #include "slipscan.h"
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-const QDate demoDay(2025, 3, 14);
+const QDate testDay(2025, 3, 14);
 
 // Where --board-balances puts its lines for seed 1: the first dealer of TEMSILCI's salesman
 // that is not a demo login's.
@@ -39,7 +41,8 @@ QByteArray tableDigest(QSqlDatabase db, const QString &table, const QString &whe
         return {};
     while (q.next()) {
         for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
+            // A password hash is salted afresh each time; what it hides is checked apart.
+            const QVariant v = q.record().fieldName(i) == u"sifre" ? QVariant() : q.value(i);
             hash.addData(QByteArray::number(v.isNull() ? -1 : v.typeId()));
             if (v.typeId() == QMetaType::Double)
                 hash.addData(QByteArray::number(v.toDouble(), 'g', 17));
@@ -118,7 +121,7 @@ class DemoDataTest : public QObject
         options.boardBalances = boardBalances;
         options.statementMovements = statementMovements;
         options.largeReceiptMb = largeReceiptMb;
-        options.today = demoDay;
+        options.today = testDay;
         QElapsedTimer timer;
         timer.start();
         const QString error = database::prepare(path, options);
@@ -157,19 +160,27 @@ private slots:
                 tableDigest(m_other, QStringLiteral("stoklar"), first300));
     }
 
+    // As the README lists them; the passwords are kept as hashes of those.
     void demoLoginsAreKept()
     {
         QSqlQuery q(m_a);
         QVERIFY(q.exec(QStringLiteral("SELECT sirano, adi, sifre, aktif, musteritipi, carino FROM "
                                       "kullanicilar ORDER BY sirano")));
         QStringList rows;
-        while (q.next())
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            const QString stored = q.value(2).toString();
+            QVERIFY2(passwords::isHashed(stored), qPrintable(name));
+            const QString password = demoPassword(name);
+            QVERIFY(passwords::verify(stored, password));
+            QVERIFY(!passwords::verify(stored, password.toLower()));
             rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
                         .arg(q.value(0).toInt())
-                        .arg(q.value(1).toString(), q.value(2).toString())
+                        .arg(name, password)
                         .arg(q.value(3).toInt())
                         .arg(q.value(4).toInt())
                         .arg(q.value(5).toInt());
+        }
         QCOMPARE(rows, (QStringList{"1 BAYI BAYI123 1 0 1001", "2 TEMSILCI TEMSILCI1 1 1 1001",
                                     "3 BOLGE BOLGE123 1 2 1001", "4 BAYI3 BAYI3123 1 3 1002",
                                     "5 BAYI4 BAYI4123 1 4 1003", "6 PASIF PASIF123 0 0 1002"}));
@@ -706,7 +717,7 @@ private slots:
         }
         QVERIFY(renderReceiptPdf(m_a, 999999).isEmpty());
         for (const int carino : {1001, 0}) {
-            const QByteArray pdf = renderCustomerReportPdf(m_a, carino, demoDay);
+            const QByteArray pdf = renderCustomerReportPdf(m_a, carino, testDay);
             QVERIFY(pdf.startsWith("%PDF") && pdf.trimmed().endsWith("%%EOF"));
         }
         QVERIFY(renderCustomerReportPdf(m_a, 42).isEmpty());

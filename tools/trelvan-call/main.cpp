@@ -2,12 +2,15 @@
 
 #include "callformat.h"
 #include "errors.h"
+#include "loginmessage.h"
+#include "machineidentity.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
@@ -55,7 +58,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("Print tables as JSON."));
     const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Write a stream result to FILE."), QStringLiteral("FILE"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the remote methods and exit."));
-    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt});
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Log in as this user first (with --password)."), QStringLiteral("NAME"));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("The user's password."), QStringLiteral("TEXT"));
+    const QCommandLineOption computerOpt(QStringLiteral("computer-id"), QStringLiteral("Computer ID to log in from (default: this machine's)."), QStringLiteral("ID"));
+    const QCommandLineOption tokenOpt(QStringLiteral("token"), QStringLiteral("Greet with a token an earlier login gave, instead of logging in."), QStringLiteral("TOKEN"));
+    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, computerOpt, tokenOpt});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
     if (!parser.parse(app.arguments())) {
@@ -99,15 +106,43 @@ int main(int argc, char *argv[])
         return Usage;
     }
 
+    if (parser.isSet(userOpt) != parser.isSet(passwordOpt) || (parser.isSet(userOpt) && parser.isSet(tokenOpt))) {
+        err << "trelvan-call: --user goes with --password, and not with --token\n";
+        return Usage;
+    }
     TSQLConnection connection;
     connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
     connection.SetParam(QStringLiteral("Port"), parser.value(portOpt));
+    connection.SetToken(parser.value(tokenOpt));
     try {
         connection.Open();
     } catch (const TrelvanError &e) {
         err << "trelvan-call: " << e.message() << "\n";
         return NoConnection;
     }
+    if (parser.isSet(userOpt)) {
+        const QString computerId = parser.isSet(computerOpt) ? parser.value(computerOpt) : BilgisayarIdAl();
+        try {
+            const login::Reply reply = login::decodeReply(connection.Exchange(
+                login::encodeRequest({computerId, parser.value(userOpt), parser.value(passwordOpt)})));
+            if (reply.refused != login::Refusal::None) {
+                err << "trelvan-call: login refused: " << login::refusalText(reply.refused) << "\n";
+                return Remote;
+            }
+            // This connection is the user's now; the token ends when the call is done.
+            connection.SetToken(reply.token);
+        } catch (const ConnectionError &e) {
+            err << "trelvan-call: " << e.message() << "\n";
+            return NoConnection;
+        } catch (const TrelvanError &e) {
+            err << "trelvan-call: login: " << e.message() << "\n";
+            return Remote;
+        }
+    }
+    const auto logout = qScopeGuard([&] {
+        if (parser.isSet(userOpt))
+            connection.Logout();
+    });
     try {
         TServerMethods1Client client(&connection);
         const std::vector<WireValue> reply = client.Invoke(*method, std::move(params));

@@ -725,8 +725,10 @@ void tst_WireCodec::unknownRecordMemberSurfacesWhenRead()
 void tst_WireCodec::hello()
 {
     rpc::checkHello(rpc::encodeHello());
+    QCOMPARE(rpc::helloToken(rpc::encodeHello()), QString());
+    QCOMPARE(rpc::helloToken(rpc::encodeHello(QStringLiteral("t0ken"))), QStringLiteral("t0ken"));
     // Members in another order and unknown members are fine.
-    rpc::checkHello(cbor(QCborMap{{QStringLiteral("version"), 1},
+    rpc::checkHello(cbor(QCborMap{{QStringLiteral("version"), 2},
                                   {QStringLiteral("server"), QStringLiteral("trelvan-appserver")},
                                   {QStringLiteral("hello"), QStringLiteral("trelvan-rpc")}}));
 }
@@ -738,9 +740,14 @@ void tst_WireCodec::badHello_data()
     auto hello = [](const QCborValue &name, const QCborValue &version) {
         return cbor(QCborMap{{QStringLiteral("hello"), name}, {QStringLiteral("version"), version}});
     };
-    QTest::newRow("other version") << hello(QStringLiteral("trelvan-rpc"), 2) << false;
-    QTest::newRow("version as text") << hello(QStringLiteral("trelvan-rpc"), QStringLiteral("1")) << false;
-    QTest::newRow("other protocol") << hello(QStringLiteral("http"), 1) << false;
+    QTest::newRow("other version") << hello(QStringLiteral("trelvan-rpc"), 1) << false;
+    QTest::newRow("version as text") << hello(QStringLiteral("trelvan-rpc"), QStringLiteral("2")) << false;
+    QTest::newRow("other protocol") << hello(QStringLiteral("http"), 2) << false;
+    QTest::newRow("token not a text")
+        << cbor(QCborMap{{QStringLiteral("hello"), QStringLiteral("trelvan-rpc")},
+                         {QStringLiteral("version"), 2},
+                         {QStringLiteral("token"), 7}})
+        << false;
     QTest::newRow("no version") << cbor(QCborMap{{QStringLiteral("hello"), QStringLiteral("trelvan-rpc")}}) << false;
     QTest::newRow("not a map") << cbor(QStringLiteral("trelvan-rpc")) << false;
     QTest::newRow("empty") << QByteArray() << false;

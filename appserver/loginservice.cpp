@@ -1,0 +1,55 @@
+#include "loginservice.h"
+
+#include "attemptthrottle.h"
+#include "database.h"
+#include "passwords.h"
+#include "recordjson.h"
+#include "sessionrecord.h"
+
+#include <QDeadlineTimer>
+#include <QSqlQuery>
+#include <QThread>
+
+LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
+                         const AppServerConfig &config, const QString &peerAddress,
+                         SessionTokens &tokens)
+{
+    LoginOutcome outcome;
+    auto refuse = [&outcome](login::Refusal why) {
+        outcome.reply.refused = why;
+        return outcome;
+    };
+    AttemptThrottle &throttle = AttemptThrottle::logins();
+    const auto now = [] { return QDeadlineTimer::current().deadline(); };
+    const AttemptThrottle::Verdict verdict = throttle.check(request.computerId, peerAddress, now());
+    if (verdict.refused)
+        return refuse(login::Refusal::Throttled);
+    if (verdict.delayMs > 0)
+        QThread::msleep(ulong(verdict.delayMs));
+
+    std::optional<RegisteredLogin> found =
+        registeredLogin(db, request.computerId, config.clientVersion, peerAddress);
+    if (!found) {
+        throttle.failed(request.computerId, peerAddress, now());
+        return refuse(login::Refusal::UnknownComputer);
+    }
+    // The name is compared as typed, as the form always did; the password verifies
+    // whichever way it is stored.
+    if (request.user != found->session.ADI() ||
+        !passwords::verify(found->storedPassword, request.password)) {
+        throttle.failed(request.computerId, peerAddress, now());
+        return refuse(login::Refusal::WrongPassword);
+    }
+    throttle.succeeded(request.computerId);
+    if (found->session.AKTIF() != 1)
+        return refuse(login::Refusal::Inactive);
+    if (!passwords::isHashed(found->storedPassword)) {
+        // A password written in plain text by hand is hashed at its first good use.
+        database::query(db, QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE sirano = ?"),
+                        {passwords::hash(request.password), found->identity.user});
+    }
+    outcome.reply.sessionJson = QString::fromUtf8(recordToJson(found->session));
+    outcome.reply.token = tokens.issue(found->identity, now());
+    outcome.identity = found->identity;
+    return outcome;
+}

@@ -1,0 +1,52 @@
+#include "sessiontokens.h"
+
+#include <sodium.h>
+
+QString SessionTokens::issue(const Identity &identity, qint64 nowMs)
+{
+    unsigned char bytes[32];
+    if (sodium_init() < 0) // once, and safe to repeat
+        qFatal("libsodium cannot start");
+    randombytes_buf(bytes, sizeof bytes);
+    const QString token = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    std::lock_guard lock(m_mutex);
+    dropExpired(nowMs);
+    m_tokens.insert(token, {identity, nowMs});
+    return token;
+}
+
+std::optional<Identity> SessionTokens::use(const QString &token, qint64 nowMs)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_tokens.find(token);
+    if (it == m_tokens.end())
+        return std::nullopt;
+    if (nowMs - it->lastUsedMs > idleLimitMs) {
+        m_tokens.erase(it);
+        return std::nullopt;
+    }
+    it->lastUsedMs = nowMs;
+    return it->identity;
+}
+
+void SessionTokens::revoke(const QString &token)
+{
+    std::lock_guard lock(m_mutex);
+    m_tokens.remove(token);
+}
+
+int SessionTokens::count() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_tokens.size());
+}
+
+void SessionTokens::dropExpired(qint64 nowMs)
+{
+    if (nowMs - m_lastSweepMs < 60 * 1000)
+        return;
+    m_lastSweepMs = nowMs;
+    m_tokens.removeIf([nowMs](const auto &it) { return nowMs - it.value().lastUsedMs > idleLimitMs; });
+}

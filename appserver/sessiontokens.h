@@ -1,0 +1,46 @@
+#pragma once
+
+// The tokens a login hands out and who each one is. A token opens every further
+// connection of its client; it ends when the client logs out, after 12 hours without use,
+// or when the server stops (the store is in memory: a restarted server asks for a new
+// login).
+
+#include <QHash>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+struct Identity
+{
+    int user = 0;        // kullanicilar.sirano
+    QString userName;
+    int account = 0;     // the dealer's account (carino), 0 for none
+    int type = 0;        // musteritipi
+    int salesman = 0;    // saticino
+    QString computerId;
+};
+
+class SessionTokens
+{
+public:
+    static constexpr qint64 idleLimitMs = 12LL * 60 * 60 * 1000;
+
+    QString issue(const Identity &identity, qint64 nowMs);
+    // Who the token is, marking it used; nullopt for an unknown or expired token.
+    std::optional<Identity> use(const QString &token, qint64 nowMs);
+    void revoke(const QString &token);
+    int count() const;
+
+private:
+    struct Entry
+    {
+        Identity identity;
+        qint64 lastUsedMs = 0;
+    };
+    void dropExpired(qint64 nowMs);
+
+    mutable std::mutex m_mutex;
+    QHash<QString, Entry> m_tokens;
+    qint64 m_lastSweepMs = 0;
+};

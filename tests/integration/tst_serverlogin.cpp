@@ -1,0 +1,237 @@
+// The login checked by trelvan-appserver: what the lookup before it tells, the login
+// message and its refusals, the token that opens further connections and ends at logout,
+// passwords kept as hashes, and no answer that carries one.
+
+#include "appserverprocess.h"
+#include "errors.h"
+#include "frame.h"
+#include "loginmessage.h"
+#include "passwords.h"
+#include "recordjson.h"
+#include "rpcmessage.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QStringList registrations{
+    QStringLiteral("--register"), QStringLiteral("PC-BAYI=BAYI"),
+    QStringLiteral("--register"), QStringLiteral("PC-TEMSILCI=TEMSILCI"),
+    QStringLiteral("--register"), QStringLiteral("PC-PASIF=PASIF"),
+    QStringLiteral("--register"), QStringLiteral("PC-BAYI4=BAYI4"),
+};
+
+} // namespace
+
+class ServerLoginTest : public QObject
+{
+    Q_OBJECT
+
+    AppServerProcess m_server;
+
+    login::Reply logIn(TSQLConnection &c, const QString &computerId, const QString &user,
+                       const QString &password)
+    {
+        return login::decodeReply(c.Exchange(login::encodeRequest({computerId, user, password})));
+    }
+
+    login::Reply logIn(const QString &computerId, const QString &user, const QString &password)
+    {
+        auto c = m_server.connection();
+        c->Open();
+        return logIn(*c, computerId, user, password);
+    }
+
+    QSqlDatabase db()
+    {
+        const QString name = QStringLiteral("serverlogin");
+        if (!QSqlDatabase::contains(name)) {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(m_server.databasePath());
+            d.open();
+        }
+        return QSqlDatabase::database(name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(QStringList{QStringLiteral("--stocks"), QStringLiteral("50")} + registrations),
+                 qPrintable(m_server.error()));
+    }
+
+    // The operator still reads the demo passwords at start; the file holds only hashes and
+    // only the server's user may read it.
+    void passwordsAreHashedAndTheFileIsPrivate()
+    {
+        QVERIFY(m_server.output().contains(u"BAYI      / BAYI123"));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("SELECT adi, sifre FROM kullanicilar")));
+        int users = 0;
+        while (q.next()) {
+            ++users;
+            QVERIFY2(passwords::isHashed(q.value(1).toString()), qPrintable(q.value(0).toString()));
+        }
+        QCOMPARE(users, 6);
+        const QFile::Permissions mode = QFile::permissions(m_server.databasePath());
+        QVERIFY(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner));
+        QVERIFY(!(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    }
+
+    void lookupTellsWhatTheFormNeedsWithoutThePassword()
+    {
+        auto c = m_server.connection();
+        c->Open();
+        TServerMethods1Client client(c.get());
+        const TSonucBilgisi *known = client.BuyukGetir(QStringLiteral("PC-BAYI"));
+        QVERIFY(known && known->Varmi());
+        QCOMPARE(known->ADI(), QStringLiteral("BAYI"));
+        QCOMPARE(known->AKTIF(), 1);
+        QCOMPARE(known->Version(), 8);
+        QCOMPARE(known->SIFRE(), QString());
+        QVERIFY(!client.BuyukGetir(QStringLiteral("PC-YOK"))->Varmi());
+    }
+
+    void loginRefusals_data()
+    {
+        QTest::addColumn<QString>("computerId");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("refusal");
+        using R = login::Refusal;
+        QTest::newRow("accepted") << "PC-BAYI" << "BAYI" << "BAYI123" << int(R::None);
+        QTest::newRow("unknown computer") << "PC-YOK" << "BAYI" << "BAYI123" << int(R::UnknownComputer);
+        QTest::newRow("wrong password") << "PC-BAYI" << "BAYI" << "BAYI124" << int(R::WrongPassword);
+        QTest::newRow("password in other case") << "PC-BAYI" << "BAYI" << "bayi123" << int(R::WrongPassword);
+        QTest::newRow("empty password") << "PC-BAYI" << "BAYI" << "" << int(R::WrongPassword);
+        QTest::newRow("another user's name") << "PC-BAYI" << "BAYI4" << "BAYI4123" << int(R::WrongPassword);
+        QTest::newRow("inactive") << "PC-PASIF" << "PASIF" << "PASIF123" << int(R::Inactive);
+        QTest::newRow("inactive, wrong password") << "PC-PASIF" << "PASIF" << "X" << int(R::WrongPassword);
+    }
+    void loginRefusals()
+    {
+        QFETCH(QString, computerId);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, refusal);
+        const login::Reply reply = logIn(computerId, user, password);
+        QCOMPARE(int(reply.refused), refusal);
+        QCOMPARE(reply.token.isEmpty(), refusal != int(login::Refusal::None));
+        if (reply.refused == login::Refusal::None) {
+            const auto session = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
+            QCOMPARE(session->ADI(), user);
+            QCOMPARE(session->CARINO(), 1001);
+            QCOMPARE(session->SIFRE(), QString());
+        }
+    }
+
+    // The token opens the client's further connections and ends at logout; a made-up one
+    // opens nothing.
+    void tokenOpensConnectionsUntilLogout()
+    {
+        const login::Reply reply = logIn(QStringLiteral("PC-TEMSILCI"), QStringLiteral("TEMSILCI"),
+                                         QStringLiteral("TEMSILCI1"));
+        QCOMPARE(int(reply.refused), int(login::Refusal::None));
+        auto clone = m_server.connection();
+        clone->SetToken(reply.token);
+        clone->Open();
+        QCOMPARE(TServerMethods1Client(clone.get()).EchoString(QStringLiteral("ben")), QStringLiteral("ben"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.log().contains(u" TEMSILCI EchoString "), 5000);
+
+        clone->Logout();
+        QVERIFY(clone->Token().isEmpty());
+        auto after = m_server.connection();
+        after->SetToken(reply.token);
+        try {
+            after->Open();
+            QFAIL("a token that was logged out opened a connection");
+        } catch (const ConnectionError &e) {
+            QVERIFY2(e.message().contains(u"log in again"), qPrintable(e.message()));
+        }
+        auto forged = m_server.connection();
+        forged->SetToken(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, forged->Open());
+    }
+
+    // A password written by hand in plain text still logs in, and is a hash afterwards.
+    void plainPasswordIsHashedAtItsFirstLogin()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE kullanicilar SET sifre = 'YENI456' WHERE adi = 'BAYI4'")));
+        QCOMPARE(int(logIn(QStringLiteral("PC-BAYI4"), QStringLiteral("BAYI4"), QStringLiteral("YENI45")).refused),
+                 int(login::Refusal::WrongPassword));
+        QCOMPARE(int(logIn(QStringLiteral("PC-BAYI4"), QStringLiteral("BAYI4"), QStringLiteral("YENI456")).refused),
+                 int(login::Refusal::None));
+        QVERIFY(q.exec(QStringLiteral("SELECT sifre FROM kullanicilar WHERE adi = 'BAYI4'")) && q.next());
+        QVERIFY(passwords::isHashed(q.value(0).toString()));
+        QVERIFY(passwords::verify(q.value(0).toString(), QStringLiteral("YENI456")));
+        QCOMPARE(int(logIn(QStringLiteral("PC-BAYI4"), QStringLiteral("BAYI4"), QStringLiteral("YENI456")).refused),
+                 int(login::Refusal::None));
+    }
+
+    // What comes back from the lookups by computer ID and from a login, byte for byte,
+    // holds no password of any demo user.
+    void noReplyCarriesAPassword()
+    {
+        auto c = m_server.connection();
+        c->Open();
+        QByteArray replies;
+        for (const QString &id : {QStringLiteral("PC-BAYI"), QStringLiteral("PC-TEMSILCI"), QStringLiteral("PC-PASIF")}) {
+            replies += c->Exchange(rpc::encodeCall(*findMethod(u"BuyukGetir"), {WireValue(id)}));
+            replies += c->Exchange(rpc::encodeCall(*findMethod(u"MobilCariBilgisiGetir"),
+                                                   {WireValue(qint64(0)), WireValue(id)}));
+        }
+        replies += c->Exchange(login::encodeRequest({QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")}));
+        QVERIFY(replies.contains("PC-TEMSILCI")); // the replies are what was asked
+        for (const char *password : {"BAYI123", "TEMSILCI1", "PASIF123", "argon2"})
+            QVERIFY2(!replies.contains(password), password);
+    }
+
+    void loginIsThrottledAfterRepeatedFailures()
+    {
+        AppServerProcess server;
+        QVERIFY2(server.start(QStringList{QStringLiteral("--stocks"), QStringLiteral("50")} + registrations),
+                 qPrintable(server.error()));
+        auto c = server.connection();
+        c->Open();
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(int(logIn(*c, QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("TAHMIN%1").arg(i)).refused),
+                     int(login::Refusal::WrongPassword));
+        // Now even the right password waits: the ID is held for a minute.
+        QCOMPARE(int(logIn(*c, QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")).refused),
+                 int(login::Refusal::Throttled));
+    }
+
+    void callToolLogsIn()
+    {
+        auto run = [this](const QStringList &args) {
+            QProcess p;
+            p.start(QStringLiteral(TRELVAN_CALL_PATH),
+                    QStringList{QStringLiteral("--port"), QString::number(m_server.port())} + args);
+            p.waitForFinished(20000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+        };
+        const auto good = run({QStringLiteral("--computer-id"), QStringLiteral("PC-BAYI"), QStringLiteral("--user"),
+                               QStringLiteral("BAYI"), QStringLiteral("--password"), QStringLiteral("BAYI123"),
+                               QStringLiteral("EchoString"), QStringLiteral("içeride")});
+        QCOMPARE(good.first, 0);
+        QCOMPARE(good.second.trimmed(), QStringLiteral("içeride"));
+        const auto wrong = run({QStringLiteral("--computer-id"), QStringLiteral("PC-BAYI"), QStringLiteral("--user"),
+                                QStringLiteral("BAYI"), QStringLiteral("--password"), QStringLiteral("X"),
+                                QStringLiteral("EchoString"), QStringLiteral("x")});
+        QCOMPARE(wrong.first, 1);
+        QVERIFY2(wrong.second.contains(u"wrong-password"), qPrintable(wrong.second));
+        const auto stale = run({QStringLiteral("--token"), QStringLiteral("eski"), QStringLiteral("EchoString"), QStringLiteral("x")});
+        QCOMPARE(stale.first, 2);
+        QCOMPARE(run({QStringLiteral("--user"), QStringLiteral("BAYI"), QStringLiteral("EchoString"), QStringLiteral("x")}).first, 64);
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerLoginTest)
+#include "tst_serverlogin.moc"
