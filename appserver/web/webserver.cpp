@@ -7,6 +7,8 @@
 #include "sqlsupport.h"
 #include "stockpicture.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <QSqlQuery>
 
 #include <httplib.h>
+
+#include <mutex>
 
 namespace {
 
@@ -114,6 +118,42 @@ QByteArray generatedSetup()
     return QByteArrayLiteral("Trelvan demo server: no setup program is published here.\r\n"
                              "Start trelvan-appserver with --setup-file PATH to serve one.\r\n");
 }
+
+// The SHA-256 published beside the setup program, in sha256sum's form. Worked out again
+// only when the file's size or time changes, so an installer replaced while the server
+// runs is published with its own digest, and an unchanged one is not read per request.
+class SetupDigest
+{
+public:
+    explicit SetupDigest(QString file) : m_file(std::move(file)) {}
+
+    // Empty when the file cannot be read.
+    QByteArray line()
+    {
+        const QString name = QStringLiteral("TrelvanOtoSetup.exe");
+        if (m_file.isEmpty())
+            return QCryptographicHash::hash(generatedSetup(), QCryptographicHash::Sha256).toHex() +
+                   "  " + name.toLatin1() + '\n';
+        const QFileInfo info(m_file);
+        const auto stamp = std::pair{info.size(), info.lastModified().toMSecsSinceEpoch()};
+        std::lock_guard lock(m_mutex);
+        if (stamp != m_stamp || m_line.isEmpty()) {
+            QFile file(m_file);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+                return {};
+            m_line = hash.result().toHex() + "  " + name.toLatin1() + '\n';
+            m_stamp = stamp;
+        }
+        return m_line;
+    }
+
+private:
+    const QString m_file;
+    std::mutex m_mutex;
+    std::pair<qint64, qint64> m_stamp{-1, -1};
+    QByteArray m_line;
+};
 
 } // namespace
 
@@ -217,6 +257,14 @@ void WebServer::addRoutes()
     });
 
     const QString setupFile = m_setupFile;
+    auto digest = std::make_shared<SetupDigest>(setupFile);
+    s.Get("/exe/TrelvanOtoSetup.exe.sha256", [digest](const httplib::Request &, httplib::Response &res) {
+        const QByteArray line = digest->line();
+        if (line.isEmpty())
+            return sendMessage(res, 404, QStringLiteral("Dosya Bulunamadı"),
+                               QStringLiteral("Kurulum dosyası şu anda okunamıyor."));
+        res.set_content(line.constData(), size_t(line.size()), "text/plain; charset=us-ascii");
+    });
     s.Get("/exe/TrelvanOtoSetup.exe", [setupFile](const httplib::Request &,
                                                   httplib::Response &res) {
         if (setupFile.isEmpty()) {

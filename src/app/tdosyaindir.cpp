@@ -4,20 +4,29 @@
 #include "mesajgoster.h"
 #include "platform.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
+
+// An installer is far below this; a reply that inflates beyond it is not one.
+constexpr qsizetype maxSetupBytes = 1024LL * 1024 * 1024;
 
 QByteArray inflated(const QByteArray &data, bool gzip, bool *ok)
 {
@@ -35,6 +44,8 @@ QByteArray inflated(const QByteArray &data, bool gzip, bool *ok)
         s.avail_out = sizeof buffer;
         rc = inflate(&s, Z_NO_FLUSH);
         out.append(buffer, qsizetype(sizeof buffer - s.avail_out));
+        if (out.size() > maxSetupBytes)
+            break;
         if (rc == Z_BUF_ERROR && s.avail_in == 0)
             break;
     }
@@ -131,17 +142,13 @@ bool Tdosyaindir::event(QEvent *e)
     return handled;
 }
 
-void Tdosyaindir::indir()
-{
-    if (basladi)
-        return; // a second activation never starts a second download
-    basladi = true;
-    const QString file = targetFile();
-    if (QFile::exists(file))
-        QFile::remove(file);
+namespace {
 
-    QNetworkAccessManager network;
-    QNetworkRequest request(m_address);
+// One GET while the window keeps processing its events; the body, or why not.
+QByteArray fetch(QNetworkAccessManager &network, const QUrl &address, QObject *progressTo,
+                 void (Tdosyaindir::*progress)(qint64, qint64), QString *error)
+{
+    QNetworkRequest request(address);
     request.setTransferTimeout(60000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -156,36 +163,79 @@ void Tdosyaindir::indir()
         "User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
                       "Gecko) Chrome/60.0.3112.32 Safari/537.36");
 
-    // Synchronous for the caller, while the window keeps processing its events.
     QNetworkReply *reply = network.get(request);
     QEventLoop loop;
-    connect(reply, &QNetworkReply::downloadProgress, this, &Tdosyaindir::ilerleme);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (progress)
+        QObject::connect(reply, &QNetworkReply::downloadProgress,
+                         static_cast<Tdosyaindir *>(progressTo), progress);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
 
-    QString error;
     QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     // A failure status says more than the transfer error the network layer derives from it.
     if (status >= 400)
-        error = QStringLiteral("HTTP %1 %2")
-                    .arg(status)
-                    .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        *error = QStringLiteral("HTTP %1 %2")
+                     .arg(status)
+                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     else if (reply->error() != QNetworkReply::NoError)
-        error = reply->errorString();
-    if (error.isEmpty()) {
+        *error = reply->errorString();
+    else if (declared.isValid() && declared.toLongLong() != body.size())
+        *error = QStringLiteral("Dosya eksik indi (%1 / %2 bayt)").arg(body.size()).arg(declared.toLongLong());
+    if (error->isEmpty()) {
         const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
         if (encoding == "gzip" || encoding == "deflate") {
             bool ok = false;
             body = inflated(body, encoding == "gzip", &ok);
             if (!ok)
-                error = QStringLiteral("Sıkıştırılmış dosya açılamadı");
+                *error = QStringLiteral("Sıkıştırılmış dosya açılamadı");
         }
     }
     reply->deleteLater();
+    return error->isEmpty() ? body : QByteArray();
+}
+
+// The published SHA-256 in sha256sum's form ("<64 hex digits>  name"); empty if it is not one.
+QByteArray publishedDigest(const QByteArray &text)
+{
+    const QByteArray hex = text.trimmed().left(64).toLower();
+    if (hex.size() != 64 || !std::all_of(hex.begin(), hex.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        return {};
+    return QByteArray::fromHex(hex);
+}
+
+} // namespace
+
+void Tdosyaindir::indir()
+{
+    if (basladi)
+        return; // a second activation never starts a second download
+    basladi = true;
+    const QString file = targetFile();
+    if (QFile::exists(file))
+        QFile::remove(file);
+
+    // The digest beside the file first: nothing that does not match it is ever started.
+    QNetworkAccessManager network;
+    QString error;
+    QUrl digestAddress = m_address;
+    digestAddress.setPath(m_address.path() + QStringLiteral(".sha256"));
+    const QByteArray digest = publishedDigest(fetch(network, digestAddress, nullptr, nullptr, &error));
+    if (error.isEmpty() && digest.isEmpty())
+        error = QStringLiteral("Sunucu kurulum dosyasının özetini vermedi");
+    QByteArray body;
+    if (error.isEmpty())
+        body = fetch(network, m_address, this, &Tdosyaindir::ilerleme, &error);
+    if (error.isEmpty() && QCryptographicHash::hash(body, QCryptographicHash::Sha256) != digest)
+        error = QStringLiteral("İndirilen dosya doğrulanamadı: özeti sunucununkiyle tutmuyor");
     if (error.isEmpty()) {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.flush())
+        // Written under a temporary name and renamed only when whole; the folder may be new.
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit())
             error = out.errorString();
     }
     if (!error.isEmpty()) {
@@ -194,6 +244,13 @@ void Tdosyaindir::indir()
         Platform::instance().exitProcess(0);
         return;
     }
-    Platform::instance().startProgram(file, {QStringLiteral("/silent")});
+#ifndef Q_OS_WIN
+    // Here a downloaded program runs only with its execute bit.
+    QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ExeUser);
+#endif
+    if (!Platform::instance().startProgram(file, {QStringLiteral("/silent")}))
+        MesajGoster(QStringLiteral("Hata Oluştu !\nHata: Yeni sürümün kurulumu başlatılamadı: ") +
+                        QDir::toNativeSeparators(file),
+                    mtError, {mbOK}, 0, mbOK);
     Platform::instance().exitProcess(0);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-// The update dialog: downloads the new setup program while the window stays alive, saves
-// it in the local application-data folder, starts it with "/silent" and ends the client.
-// A failed download (no answer, a time-out, a broken transfer, or an HTTP failure status)
-// is reported and the client ends all the same; a failure is never saved or started.
+// The update dialog: downloads the new setup program while the window stays alive, checks
+// it against the SHA-256 the server publishes beside it (<address>.sha256) and against its
+// declared length, saves it in the local application-data folder under a temporary name
+// renamed when whole, starts it with "/silent" and ends the client. A failed download (no
+// answer, a time-out, a broken or short transfer, an HTTP failure status, no digest or one
+// that does not match, a reply that inflates past 1 GiB) is reported and the client ends
+// all the same; a failure is never saved or started, and a start that fails is said.
 
 #include <QDialog>
 #include <QUrl>

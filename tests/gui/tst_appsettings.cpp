@@ -8,6 +8,8 @@
 #include "tdosyaindir.h"
 #include "yapilandirma.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
@@ -189,49 +191,87 @@ private slots:
     void updateDownload_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("setup program") << 200 << true;
-        QTest::newRow("not found") << 404 << false;
-        QTest::newRow("server error") << 500 << false;
+        QTest::addColumn<QString>("served");   // "whole", "tampered", "truncated"
+        QTest::addColumn<int>("digestStatus");
+        QTest::addColumn<bool>("starts");       // whether the program can be started
+        QTest::addColumn<QString>("error");     // in the message; empty: none
+        QTest::newRow("setup program") << 200 << "whole" << 200 << true << "";
+        QTest::newRow("not found") << 404 << "whole" << 200 << true << "404";
+        QTest::newRow("server error") << 500 << "whole" << 200 << true << "500";
+        QTest::newRow("tampered") << 200 << "tampered" << 200 << true << "özeti sunucununkiyle tutmuyor";
+        QTest::newRow("truncated") << 200 << "truncated" << 200 << true << "özeti sunucununkiyle tutmuyor";
+        QTest::newRow("no digest") << 200 << "whole" << 404 << true << "404";
+        QTest::newRow("start fails") << 200 << "whole" << 200 << false << "kurulumu başlatılamadı";
     }
 
+    // Only a file that matches the digest published beside it is kept and started; the
+    // local folder is made when it is missing.
     void updateDownload()
     {
         QFETCH(int, status);
-        QFETCH(bool, saved);
+        QFETCH(QString, served);
+        QFETCH(int, digestStatus);
+        QFETCH(bool, starts);
+        QFETCH(QString, error);
         FakeIdentitySources identity;
-        identity.local = dir.filePath(QStringLiteral("local-%1").arg(status));
-        QDir().mkpath(identity.local);
+        identity.local = dir.filePath(QStringLiteral("local-%1/new").arg(QTest::currentDataTag()));
         const QString target = identity.local + QStringLiteral("/TrelvanOtoSetup.exe");
-        write(QStringLiteral("local-%1/TrelvanOtoSetup.exe").arg(status), "old setup");
+        if (served == u"whole") {
+            QDir().mkpath(identity.local);
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old setup") == 9);
+        }
 
         LocalHttpServer web;
         QVERIFY(web.listen());
         QByteArray body(300000, 'M');
         body.replace(0, 2, "MZ");
+        QByteArray sent = body;
+        if (served == u"tampered")
+            sent[1000] = 'X';
+        else if (served == u"truncated")
+            sent.chop(1000);
         web.setAnswer(QStringLiteral("/exe/TrelvanOtoSetup.exe"),
                       {status, "application/octet-stream",
-                       status == 200 ? body : QByteArray("<h1>Hata</h1>"), false});
+                       status == 200 ? sent : QByteArray("<h1>Hata</h1>"), false});
+        web.setAnswer(QStringLiteral("/exe/TrelvanOtoSetup.exe.sha256"),
+                      {digestStatus, "text/plain",
+                       digestStatus == 200
+                           ? QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() +
+                                 "  TrelvanOtoSetup.exe\n"
+                           : QByteArray("<h1>Yok</h1>"),
+                       false});
         ScriptedPlatform platform;
+        platform.startProgramResult = starts;
         Tdosyaindir dialog(nullptr, 9, QUrl(web.url(QStringLiteral("/exe/TrelvanOtoSetup.exe"))));
         dialog.indir();
         dialog.indir(); // a second activation starts nothing
-        QCOMPARE(web.requests(QStringLiteral("/exe/TrelvanOtoSetup.exe")), 1);
+        QCOMPARE(web.requests(QStringLiteral("/exe/TrelvanOtoSetup.exe.sha256")), 1);
+        QVERIFY(web.requests(QStringLiteral("/exe/TrelvanOtoSetup.exe")) <= 1);
         QCOMPARE(platform.exitCodes, QList<int>{0});
-        if (saved) {
-            QCOMPARE(QFile(target).size(), body.size());
+        const bool kept = status == 200 && served == u"whole" && digestStatus == 200;
+        if (kept) {
+            QFile saved(target);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QVERIFY(saved.readAll() == body);
+            QVERIFY(saved.permissions().testFlag(QFile::ExeOwner));
             QCOMPARE(platform.startedPrograms,
                      (QList<QStringList>{{target, QStringLiteral("/silent")}}));
-            QVERIFY(platform.messages.isEmpty());
             QCOMPARE(dialog.progressText(),
                      QStringLiteral("Bilgi: %100,00  İndirilen: 0,29/0,29 Mb"));
+            // Nothing but the setup itself is left in the folder.
+            QCOMPARE(QDir(identity.local).entryList(QDir::Files), QStringList{QStringLiteral("TrelvanOtoSetup.exe")});
         } else {
-            // A failure status is an error: nothing saved, nothing started, the old file gone.
+            // Nothing saved, nothing started, the old file gone.
             QVERIFY(!QFile::exists(target));
             QVERIFY(platform.startedPrograms.isEmpty());
+        }
+        if (error.isEmpty()) {
+            QVERIFY(platform.messages.isEmpty());
+        } else {
             QCOMPARE(platform.messages.size(), 1);
             QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Hata Oluştu !\nHata: ")));
-            QVERIFY(platform.messages[0].text.contains(QString::number(status)));
+            QVERIFY2(platform.messages[0].text.contains(error), qPrintable(platform.messages[0].text));
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "appserverprocess.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
@@ -306,6 +307,20 @@ private slots:
         QCOMPARE(answer.contentLength, m_setup.size());
         QCOMPARE(answer.body.size(), m_setup.size());
         QVERIFY(answer.body == m_setup);
+        // Its digest beside it, as sha256sum writes it; a file replaced while the server
+        // runs is published with its own.
+        const auto digestOf = [this] {
+            return fetch(m_server.webUrl(QStringLiteral("exe/TrelvanOtoSetup.exe.sha256"))).body;
+        };
+        QCOMPARE(digestOf(), QCryptographicHash::hash(m_setup, QCryptographicHash::Sha256).toHex() +
+                                 "  TrelvanOtoSetup.exe\n");
+        QByteArray replaced = m_setup;
+        replaced.append("v2");
+        QFile setup(setupPath());
+        QVERIFY(setup.open(QIODevice::WriteOnly) && setup.write(replaced) == replaced.size());
+        setup.close();
+        QCOMPARE(digestOf().left(64), QCryptographicHash::hash(replaced, QCryptographicHash::Sha256).toHex());
+        QVERIFY(setup.open(QIODevice::WriteOnly) && setup.write(m_setup) == m_setup.size());
     }
 
     // Without --setup-file a short generated file is served; an unreadable one stops the start.
@@ -319,6 +334,8 @@ private slots:
         QCOMPARE(answer.contentType, QByteArray("application/octet-stream"));
         QVERIFY(!answer.body.isEmpty());
         QCOMPARE(answer.contentLength, answer.body.size());
+        QCOMPARE(fetch(plain.webUrl(QStringLiteral("exe/TrelvanOtoSetup.exe.sha256"))).body.left(64),
+                 QCryptographicHash::hash(answer.body, QCryptographicHash::Sha256).toHex());
 
         AppServerProcess broken;
         QVERIFY(!broken.start({QStringLiteral("--stocks"), QStringLiteral("50"),

@@ -52,7 +52,7 @@ bool ScriptedPlatform::openUrl(const QUrl &url)
 bool ScriptedPlatform::startProgram(const QString &program, const QStringList &arguments)
 {
     startedPrograms << (QStringList{program} + arguments);
-    return true;
+    return startProgramResult;
 }
 
 void ScriptedPlatform::exitProcess(int code)

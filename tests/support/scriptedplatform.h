@@ -39,6 +39,7 @@ public:
     QList<QUrl> openedUrls;
     bool openUrlResult = true; // false: as if no program opens the file
     QList<QStringList> startedPrograms; // program first, then its arguments
+    bool startProgramResult = true;     // false: as if the program could not be started
     QList<int> exitCodes;
 
     int execMessageBox(QMessageBox &box) override;
