@@ -1,5 +1,6 @@
 #include "adminrequest.h"
 
+#include "adminsecret.h"
 #include "channelmessage.h"
 #include "errors.h"
 #include "notifications.h"
@@ -23,10 +24,11 @@ QCborMap mapOf(QByteArrayView payload)
 
 } // namespace
 
-QByteArray encodeNotify(const QCborValue &value)
+QByteArray encodeNotify(const QCborValue &value, const QString &secret)
 {
     return QCborMap{{QLatin1StringView("admin"), QLatin1StringView("notify")},
-                    {QLatin1StringView("value"), value}}
+                    {QLatin1StringView("value"), value},
+                    {QLatin1StringView("secret"), secret}}
         .toCborValue()
         .toCbor();
 }
@@ -36,8 +38,8 @@ bool isRequest(QByteArrayView payload)
     return channel::hasMember(payload, QLatin1StringView("admin"));
 }
 
-QByteArray answer(QByteArrayView payload, const QString &peerAddress, NotificationHub &hub,
-                  QString &logName, QString &outcome)
+QByteArray answer(QByteArrayView payload, const QString &peerAddress, const QString &secret,
+                  NotificationHub &hub, QString &logName, QString &outcome)
 {
     logName = QStringLiteral("(admin)");
     // Anyone who can reach the port may call methods; only the operator may make every
@@ -57,6 +59,11 @@ QByteArray answer(QByteArrayView payload, const QString &peerAddress, Notificati
     }
     const QString command = request.value(QLatin1StringView("admin")).toString();
     logName = QStringLiteral("(admin %1)").arg(command);
+    if (!sameSecret(request.value(QLatin1StringView("secret")).toString(), secret)) {
+        outcome = QStringLiteral("refused: no or a wrong admin secret");
+        return rpc::encodeError(QStringLiteral("Admin requests need the administrator's secret "
+                                               "(admin.secret beside the server's database)"));
+    }
     if (command != u"notify") {
         outcome = QStringLiteral("unknown admin request");
         return rpc::encodeError(QStringLiteral("Unknown admin request: %1").arg(command));

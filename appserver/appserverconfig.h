@@ -27,6 +27,7 @@ struct AppServerConfig
     int clientVersion = 8; // the client version the server requires
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
     ServerLimits limits;
+    QString adminSecret; // what admin requests must carry
 };
 
 // Sets one limit from "name=value" (names as limitNames() lists them); returns why it

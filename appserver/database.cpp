@@ -6,6 +6,7 @@
 #include "passwords.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -95,6 +96,12 @@ void closeForThisThread()
         return;
     QSqlDatabase::database(name).close();
     QSqlDatabase::removeDatabase(name);
+}
+
+QString defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/trelvan-demo.sqlite");
 }
 
 QString prepare(const QString &path, const DemoOptions &demo)

@@ -13,6 +13,9 @@ namespace database {
 
 inline constexpr int schemaVersion = 2;
 
+// Where the server keeps its database when not told: the application-data folder.
+QString defaultPath();
+
 // Creates or upgrades the schema of the file at path and fills an empty database with
 // the demo data. Returns an error text, empty on success.
 QString prepare(const QString &path, const DemoOptions &demo);

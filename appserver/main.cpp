@@ -1,5 +1,6 @@
 // trelvan-appserver: the substitute application server.
 
+#include "adminsecret.h"
 #include "calldispatcher.h"
 #include "database.h"
 #include "demodata.h"
@@ -13,7 +14,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "notify") == 0) {
         QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("trelvan-appserver")); // its data folder
         return runNotifyCommand(app.arguments());
     }
     // Pictures and PDF documents are drawn without a screen.
@@ -74,9 +76,8 @@ int main(int argc, char *argv[])
     config.webPort = quint16(webPort);
     config.databasePath = parser.value(dbOpt);
     if (config.databasePath.isEmpty()) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(dir);
-        config.databasePath = dir + QStringLiteral("/trelvan-demo.sqlite");
+        config.databasePath = database::defaultPath();
+        QDir().mkpath(QFileInfo(config.databasePath).absolutePath());
     }
 
     DemoOptions demo;
@@ -111,10 +112,15 @@ int main(int argc, char *argv[])
             return 64;
         }
     }
+    QString error;
+    config.adminSecret = loadOrCreateAdminSecret(config.databasePath, &error);
+    if (config.adminSecret.isEmpty()) {
+        std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+        return 1;
+    }
     registerAllMethods();
 
     RpcServer server(config);
-    QString error;
     if (!server.start(&error)) {
         std::fprintf(stderr, "trelvan-appserver: cannot listen on %s:%u: %s\n",
                      qPrintable(config.listenAddress), port, qPrintable(error));

@@ -1,6 +1,8 @@
 #include "notifycommand.h"
 
 #include "adminrequest.h"
+#include "adminsecret.h"
+#include "database.h"
 #include "errors.h"
 #include "tsqlconnection.h"
 
@@ -25,7 +27,15 @@ int runNotifyCommand(const QStringList &arguments)
         QStringLiteral("message"),
         QStringLiteral("Text the notification carries (default \"refresh\")."),
         QStringLiteral("TEXT"), QStringLiteral("refresh"));
-    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt});
+    const QCommandLineOption dbOpt(
+        QStringLiteral("db"),
+        QStringLiteral("The server's database file: the admin secret is read from beside it "
+                       "(default: the server's default database)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption secretOpt(QStringLiteral("secret-file"),
+                                       QStringLiteral("Read the admin secret from FILE instead."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt, dbOpt, secretOpt});
     QStringList args = arguments;
     args.removeAt(1); // "notify"
     if (!parser.parse(args)) {
@@ -44,13 +54,22 @@ int runNotifyCommand(const QStringList &arguments)
         return 64;
     }
 
+    const QString database = parser.isSet(dbOpt) ? parser.value(dbOpt) : database::defaultPath();
+    QString error;
+    const QString secret = readAdminSecret(
+        parser.isSet(secretOpt) ? parser.value(secretOpt) : adminSecretPath(database), &error);
+    if (secret.isEmpty()) {
+        std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(error));
+        return 64;
+    }
+
     TSQLConnection connection;
     connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
     connection.SetParam(QStringLiteral("Port"), QString::number(port));
     try {
         connection.Open();
         const admin::NotifyResult result = admin::decodeNotifyReply(
-            connection.Exchange(admin::encodeNotify(parser.value(messageOpt))));
+            connection.Exchange(admin::encodeNotify(parser.value(messageOpt), secret)));
         std::printf("notified %d of %d registered clients\n", result.notified, result.channels);
         return 0;
     } catch (const ConnectionError &e) {

@@ -325,7 +325,7 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                     reply = rpc::encodeError(e.message());
                 }
             } else if (admin::isRequest(payload)) {
-                reply = admin::answer(payload, peer, hub, name, outcome);
+                reply = admin::answer(payload, peer, config.adminSecret, hub, name, outcome);
             } else {
                 if (!token.isEmpty())
                     tokens.use(token, nowMs()); // a call keeps the token alive

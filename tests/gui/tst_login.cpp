@@ -579,7 +579,8 @@ private slots:
         QProcess notify;
         notify.start(
             QStringLiteral(TRELVAN_APPSERVER_PATH),
-            {QStringLiteral("notify"), QStringLiteral("--port"), QString::number(server.port())});
+            {QStringLiteral("notify"), QStringLiteral("--port"), QString::number(server.port()),
+             QStringLiteral("--db"), server.databasePath()});
         QVERIFY(notified.wait(10000));
         QCOMPARE(form.kullanicilbl->text(), QStringLiteral("BAYI"));
         QCOMPARE(steps, 1);

@@ -171,7 +171,8 @@ class NotificationsTest : public QObject
 
     QStringList portArgs() const
     {
-        return {QStringLiteral("--port"), QString::number(m_server.port())};
+        return {QStringLiteral("--port"), QString::number(m_server.port()), QStringLiteral("--db"),
+                m_server.databasePath()};
     }
 
 private slots:
@@ -316,20 +317,39 @@ private slots:
             << QStringLiteral("--port");
         QTest::newRow("unknown option")
             << QStringList{QStringLiteral("--loud")} << 64 << QStringLiteral("loud");
+        // Only the server's operator, who can read the secret beside its database, notifies.
+        QTest::newRow("no secret here")
+            << QStringList{QStringLiteral("--port"), QStringLiteral("@server"), QStringLiteral("--db"),
+                           QStringLiteral("/nonexistent/trelvan.sqlite")}
+            << 64 << QStringLiteral("admin secret");
+        QTest::newRow("wrong secret")
+            << QStringList{QStringLiteral("--secret-file"), QStringLiteral("@wrong-secret")} << 1
+            << QStringLiteral("administrator's secret");
     }
     void notifyExitCodes()
     {
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, expected);
+        if (const qsizetype own = args.indexOf(QStringLiteral("@server")); own >= 0)
+            args[own] = QString::number(m_server.port());
         const qsizetype at = args.indexOf(QStringLiteral("@closed"));
         if (at >= 0) {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
             args[at] = QString::number(closed.serverPort());
         }
+        QTemporaryDir scratch;
+        const qsizetype wrong = args.indexOf(QStringLiteral("@wrong-secret"));
+        if (wrong >= 0) {
+            QFile file(scratch.filePath(QStringLiteral("wrong.secret")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(43, 'x')) == 43);
+            args[wrong] = file.fileName();
+        }
         if (!args.contains(QStringLiteral("--port")))
             args += portArgs();
+        else if (!args.contains(QStringLiteral("--db")))
+            args += QStringList{QStringLiteral("--db"), m_server.databasePath()};
         const Run r = notify(args);
         QCOMPARE(r.code, code);
         QVERIFY2((code == 0 ? r.out : r.err).contains(expected), qPrintable(r.out + r.err));
@@ -347,7 +367,8 @@ private slots:
         QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50"),
                                QStringLiteral("--listen"), QStringLiteral("0.0.0.0")}),
                  qPrintable(server.error()));
-        const QStringList port{QStringLiteral("--port"), QString::number(server.port())};
+        const QStringList port{QStringLiteral("--port"), QString::number(server.port()),
+                               QStringLiteral("--db"), server.databasePath()};
         const Run remote = notify(port + QStringList{QStringLiteral("--host"), address});
         QCOMPARE(remote.code, 1);
         QVERIFY2(remote.err.contains(u"only from this machine"), qPrintable(remote.err));

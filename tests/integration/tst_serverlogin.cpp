@@ -2,6 +2,7 @@
 // message and its refusals, the token that opens further connections and ends at logout,
 // passwords kept as hashes, and no answer that carries one.
 
+#include "adminsecret.h"
 #include "appserverprocess.h"
 #include "errors.h"
 #include "frame.h"
@@ -79,9 +80,13 @@ private slots:
             QVERIFY2(passwords::isHashed(q.value(1).toString()), qPrintable(q.value(0).toString()));
         }
         QCOMPARE(users, 6);
-        const QFile::Permissions mode = QFile::permissions(m_server.databasePath());
-        QVERIFY(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner));
-        QVERIFY(!(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+        // So is the administrator's secret beside it.
+        for (const QString &path : {m_server.databasePath(), adminSecretPath(m_server.databasePath())}) {
+            const QFile::Permissions mode = QFile::permissions(path);
+            QVERIFY2(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner), qPrintable(path));
+            QVERIFY2(!(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)),
+                     qPrintable(path));
+        }
     }
 
     void lookupTellsWhatTheFormNeedsWithoutThePassword()
