@@ -80,7 +80,7 @@ void refuse(QTcpSocket &socket, const QString &message)
 }
 
 QByteArray answer(const AppServerConfig &config, const QByteArray &payload, const QString &peer,
-                  QString &logName, QString &outcome)
+                  bool loggedIn, QString &logName, QString &outcome)
 {
     rpc::Call call;
     try {
@@ -101,6 +101,11 @@ QByteArray answer(const AppServerConfig &config, const QByteArray &payload, cons
         outcome = QStringLiteral("unknown method");
         return rpc::encodeError(
             QStringLiteral("Unknown method TServerMethods1.%1").arg(call.name));
+    }
+    // Before the login only the lookup the login form needs is served.
+    if (!loggedIn && call.method->id != int(MethodId::BuyukGetir)) {
+        outcome = QStringLiteral("refused: not logged in");
+        return rpc::encodeError(QStringLiteral("%1 needs a login first").arg(call.method->text()));
     }
     try {
         checkArgumentSizes(*call.method, call.params);
@@ -296,6 +301,13 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
         for (bool first = true;; first = false) {
             const QByteArray payload = reader.read(QDeadlineTimer(limits.idleMs));
             if (channel::isRegistration(payload)) {
+                if (!identity) {
+                    frame::write(socket,
+                                 rpc::encodeError(QStringLiteral(
+                                     "A notification channel needs a login first")),
+                                 writeLimitMs);
+                    continue;
+                }
                 // A channel is its own connection; one that made calls stays a call connection.
                 if (!first) {
                     frame::write(
@@ -329,7 +341,7 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
             } else {
                 if (!token.isEmpty())
                     tokens.use(token, nowMs()); // a call keeps the token alive
-                reply = answer(config, payload, peer, name, outcome);
+                reply = answer(config, payload, peer, identity.has_value(), name, outcome);
             }
             frame::write(socket, reply, writeLimitMs);
             qInfo().noquote() << QStringLiteral("%1%2 %3 %4 ms %5")

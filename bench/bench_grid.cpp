@@ -7,6 +7,7 @@
 // The tab load talks to a real trelvan-appserver on loopback (started here) over its own
 // connection and builds the 50,000 rows on the worker, as a load decodes them.
 
+#include "benchserver.h"
 #include "benchutil.h"
 #include "datasethelpers.h"
 #include "listgrid.h"
@@ -168,29 +169,15 @@ int main(int argc, char **argv)
 
     // The tab load: a real server on loopback, the rows built on the worker.
     QTemporaryDir dir;
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0"),
-                  QStringLiteral("--db"), dir.filePath(QStringLiteral("bench.sqlite")), QStringLiteral("--stocks"),
-                  QStringLiteral("200")});
-    quint16 port = 0;
-    QElapsedTimer waited;
-    waited.start();
-    QString out;
-    while (port == 0 && waited.elapsed() < 60000 && server.waitForReadyRead(60000)) {
-        out += QString::fromUtf8(server.readAll());
-        const auto m = QRegularExpression(QStringLiteral("port (\\d+)")).match(out);
-        if (m.hasMatch())
-            port = quint16(m.captured(1).toUInt());
-    }
-    if (port == 0) {
-        std::printf("tab load: server did not start:\n%s\n", qPrintable(out));
+    bench::ServerProcess server;
+    if (!server.start(dir.filePath(QStringLiteral("bench.sqlite")),
+                      {QStringLiteral("--stocks"), QStringLiteral("200")}))
         return 1;
-    }
+    const quint16 port = server.port;
     TSQLConnection main;
     main.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     main.SetParam(QStringLiteral("Port"), QString::number(port));
+    server.logIn(main);
 
     DataTable loaded;
     BusyIndicator busy(&grid);
@@ -229,7 +216,5 @@ int main(int argc, char **argv)
     }
     report("tab load of 50,000 rows, whole", totals);
     report("tab load: longest window-thread stall", stalls);
-    server.kill();
-    server.waitForFinished();
     return 0;
 }

@@ -73,6 +73,7 @@ int main(int argc, char **argv)
     TSQLConnection bagc;
     bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     bagc.SetParam(QStringLiteral("Port"), QString::number(server.port));
+    server.logIn(bagc);
 
     // The previous orders tab.
     {

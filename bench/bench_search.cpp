@@ -104,6 +104,7 @@ int main(int argc, char **argv)
         TSQLConnection connection;
         connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         connection.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        server.logIn(connection);
         connection.Open();
         TServerMethods1Client client(&connection);
         TSonucBilgisi session;

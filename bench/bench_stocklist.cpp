@@ -124,6 +124,7 @@ int main(int argc, char **argv)
         TSQLConnection con;
         con.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         con.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        server.logIn(con);
         con.Open();
         const QByteArray request =
             rpc::encodeCall(methodInfo(MethodId::TrelvanStokAraGetir),
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     TForm1 form(config);
     form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     form.bagc().SetParam(QStringLiteral("Port"), config.port);
+    server.logIn(form.bagc());
     form.sbilgi().Kopyala(oturum());
     StokListesi *list = KatalogBagla(form, {});
     form.resize(1280, 900);
@@ -195,6 +197,7 @@ int main(int argc, char **argv)
         TSQLConnection con;
         con.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         con.SetParam(QStringLiteral("Port"), config.port);
+        server.logIn(con);
         con.Open();
         TServerMethods1Client client(&con, false);
         auto kopya = [] {

@@ -3,6 +3,10 @@
 // trelvan-appserver started by a benchmark on a free loopback port over a database, with
 // its log read as it goes.
 
+#include "errors.h"
+#include "loginmessage.h"
+#include "tsqlconnection.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -16,13 +20,15 @@ namespace bench {
 class ServerProcess
 {
 public:
-    bool start(const QString &db)
+    bool start(const QString &db, const QStringList &extraArgs = {})
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                        {QStringLiteral("--port"), QStringLiteral("0"),
-                         QStringLiteral("--web-port"), QStringLiteral("0"), QStringLiteral("--db"),
-                         db});
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                    QStringLiteral("--web-port"), QStringLiteral("0"),
+                                    QStringLiteral("--db"), db, QStringLiteral("--register"),
+                                    QStringLiteral("BENCH-BAYI=BAYI")} +
+                            extraArgs);
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
         while (m_process.waitForReadyRead(60000)) {
             m_log += QString::fromUtf8(m_process.readAll());
@@ -60,6 +66,20 @@ public:
                 return std::nullopt;
             m_log += QString::fromUtf8(m_process.readAll());
         }
+    }
+
+    // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
+    void logIn(TSQLConnection &connection) const
+    {
+        auto once = connection.Clone();
+        once->SetToken({});
+        once->Open();
+        const login::Reply reply = login::decodeReply(once->Exchange(login::encodeRequest(
+            {QStringLiteral("BENCH-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")})));
+        if (reply.refused != login::Refusal::None)
+            throw RemoteError(QStringLiteral("the benchmark's login was refused: ") +
+                              login::refusalText(reply.refused));
+        connection.SetToken(reply.token);
     }
 
     quint16 port = 0;

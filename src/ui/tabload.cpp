@@ -12,6 +12,7 @@
 #include "tsqlconnection.h"
 
 #include <QMap>
+#include <QScopeGuard>
 
 TabLoader::TabLoader(const TSQLConnection &connection, Spec spec, QObject *parent)
     : QObject(parent), m_connection(connection), m_spec(std::move(spec))
@@ -54,18 +55,16 @@ void TabLoader::start()
         DataTable gelen;
     };
     auto state = std::make_shared<State>();
-    const QMap<QString, QString> params = m_connection.Params();
-    const int connectMs = m_connection.ConnectTimeout();
-    const int replyMs = m_connection.ReplyTimeout();
+    // The worker's own connection, with the parameters, time limits and token of the view's.
+    const std::shared_ptr<TSQLConnection> kopya(m_connection.Clone().release());
     const int pauseMs = m_retryPauseMs;
     const Spec spec = m_spec;
     const std::shared_ptr<bool> alive = m_alive;
 
-    Async([state, params, connectMs, replyMs, pauseMs, spec] {
-        TSQLConnection connection;
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            connection.SetParam(it.key(), it.value());
-        connection.SetTimeouts(connectMs, replyMs);
+    Async([state, kopya, pauseMs, spec] {
+        TSQLConnection &connection = *kopya;
+        // Its socket belongs to this thread: closed here whatever way the load ends.
+        const auto closeHere = qScopeGuard([&connection] { connection.Close(); });
         if (spec.retry) {
             const bool open =
                 pauseMs < 0 ? BaglantiAc(connection, 0) : BaglantiAc(connection, 0, pauseMs);

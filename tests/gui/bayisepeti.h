@@ -3,6 +3,7 @@
 // The demo dealer BAYI's basket tab against a test server: the basket view with its line
 // commands set up as the main window sets them up.
 
+#include "appserverprocess.h"
 #include "bayioturumu.h"
 #include "sepetgorunumu.h"
 #include "sepetsatirislemleri.h"
@@ -19,10 +20,11 @@ struct Sekme
     SepetGorunumu gorunum{bagc, sbilgi};
     SepetSatirIslemleri islemler{gorunum, sbilgi};
 
-    explicit Sekme(quint16 port)
+    explicit Sekme(const AppServerProcess &server)
     {
         bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        bagc.SetParam(QStringLiteral("Port"), QString::number(port));
+        bagc.SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(bagc);
         gorunum.setRetryPause(1);
         gorunum.resize(1300, 700);
         gorunum.show();

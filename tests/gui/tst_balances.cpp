@@ -602,6 +602,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(form.bagc());
         form.sbilgi().Kopyala(bolge());
         SiparisleriBagla(form);
         form.resize(1400, 900);

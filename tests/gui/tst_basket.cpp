@@ -123,10 +123,11 @@ class tst_Basket : public QObject
         SepetErisimi erisim;
         SepetGorunumu *sepet = nullptr;
 
-        Pencere(quint16 port) : form(Yapilandirma{})
+        explicit Pencere(const AppServerProcess &server) : form(Yapilandirma{})
         {
             form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-            form.bagc().SetParam(QStringLiteral("Port"), QString::number(port));
+            form.bagc().SetParam(QStringLiteral("Port"), QString::number(server.port()));
+            server.logIn(form.bagc());
             form.sbilgi().Kopyala(oturum());
             erisim = SepetBagla(form);
             sepet = form.findChild<SepetGorunumu *>();
@@ -253,7 +254,7 @@ private slots:
     void linesTicksAndTotals()
     {
         ScriptedPlatform platform;
-        Pencere p(server.port());
+        Pencere p(server);
         QCOMPARE(p.baslik(), QStringLiteral("Sepet"));
         QVERIFY(!p.sepet->Yuklendi());
 
@@ -344,7 +345,7 @@ private slots:
     void userTypeColumns()
     {
         QFETCH(int, tip);
-        Pencere p(server.port());
+        Pencere p(server);
         p.form.KullaniciTipiUygula(tip);
         ListGrid *grid = p.sepet->cxGrid2;
         QTEST(grid->isColumnShown(QStringLiteral("KALAN")), "kalan");
@@ -363,7 +364,7 @@ private slots:
     void widthRule()
     {
         ekle(stoklar[0], {1, 20, 10, 0, 0});
-        Pencere p(server.port());
+        Pencere p(server);
         p.sepeteGit();
         SepetGorunumu *s = p.sepet;
         QHeaderView *h = s->cxGrid2->view()->horizontalHeader();
@@ -384,7 +385,7 @@ private slots:
         ScriptedPlatform platform;
         ekle(stoklar[0], {1, 20, 10, 0, 0});
         ekle(stoklar[1], {2, 20, 20, 0, 0});
-        Pencere p(server.port());
+        Pencere p(server);
         p.sepeteGit();
         QCOMPARE(p.baslik(), QStringLiteral("2=Sepet"));
 
@@ -416,7 +417,7 @@ private slots:
         ScriptedPlatform platform;
         ekle(stoklar[0], {1, 20, 10, 0, 0});
         ekle(stoklar[1], {2, 20, 20, 0, 0});
-        Pencere p(server.port());
+        Pencere p(server);
         p.sepeteGit();
         const DataTable sunucu = sunucuSepeti();
         const int silinen = int(sunucu.toInt(0, kolon(sunucu, "SIRANO")));
@@ -440,7 +441,7 @@ private slots:
     {
         ScriptedPlatform platform;
         ekle(stoklar[0], {1, 20, 10, 0, 0});
-        Pencere p(server.port());
+        Pencere p(server);
         p.sepeteGit();
         QCOMPARE(p.baslik(), QStringLiteral("1=Sepet"));
         p.form.sbilgi().SetCARINO(987654);

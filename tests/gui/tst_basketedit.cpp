@@ -80,7 +80,7 @@ private slots:
 
     void menuInOrder()
     {
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         QStringList entries;
         for (QAction *a : sekme.islemler.PopupMenu1->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -99,7 +99,7 @@ private slots:
     {
         QFETCH(QString, answer);
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         DataTable &sepet = sekme.gorunum.sepet();
         QCOMPARE(sepet.rowCount(), 2);
         const QString aciklama = sepet.displayText(0, sepet.indexOf(u"BARKOD")) + u'-' +
@@ -124,7 +124,7 @@ private slots:
     void emptyBasket()
     {
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         platform.messageAnswers << QStringLiteral("Hayır");
         sekme.islemler.HepsiniSil1Click();
         QCOMPARE(sunucuSepeti().rowCount(), 2);
@@ -145,7 +145,7 @@ private slots:
     void tickByDoubleClickOnSec()
     {
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         DataTable &sepet = sekme.gorunum.sepet();
         const int sec = sepet.indexOf(u"SEC");
         const qint64 once = sepet.toInt(1, sec);
@@ -175,7 +175,7 @@ private slots:
         }
         QVERIFY2(borclu != 0, "the demo data has an account with overdue debts");
 
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         sekme.sbilgi.SetCARINO(borclu);
         sekme.gorunum.ssepetShow();
         QTRY_COMPARE_WITH_TIMEOUT(sekme.gorunum.lbluyarbakiye->text(), uyari, 10000);
@@ -192,7 +192,7 @@ private slots:
 
     void changeOpensTheDialogElsewhere()
     {
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         int opened = -1;
         sekme.islemler.setSatirDegistirici(
             [&opened](const DataTable &, int satir) { opened = satir; });

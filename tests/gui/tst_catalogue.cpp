@@ -662,6 +662,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
+        m_server.logIn(form.bagc());
         form.sbilgi().Kopyala(bayi::oturum());
         const SepetErisimi erisim = SepetBagla(form);
         const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, erisim);
@@ -890,6 +891,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(m_server.port()));
+        m_server.logIn(form.bagc());
         form.sbilgi().Kopyala(bayi::oturum());
         int tipOnceki = -1;
         form.kullaniciTipiDegisti = [&tipOnceki](int tip) { tipOnceki = tip; };

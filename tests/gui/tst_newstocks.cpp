@@ -115,10 +115,11 @@ class tst_NewStocks : public QObject
         SepetErisimi sepet;
         YeniKampanyaListeleri listeler;
 
-        explicit Pencere(quint16 port, int tip = 0) : form(Yapilandirma{})
+        explicit Pencere(const AppServerProcess &server, int tip = 0) : form(Yapilandirma{})
         {
             form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-            form.bagc().SetParam(QStringLiteral("Port"), QString::number(port));
+            form.bagc().SetParam(QStringLiteral("Port"), QString::number(server.port()));
+            server.logIn(form.bagc());
             form.sbilgi().Kopyala(bayi::oturum(tip));
             sepet = SepetBagla(form);
             listeler = YeniKampanyaBagla(form, sepet);
@@ -160,7 +161,7 @@ private slots:
     void newStocks()
     {
         ScriptedPlatform platform;
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.yeniler;
         QCOMPARE(p.baslik(TForm1::syeniler), QStringLiteral("Yeni Stoklar"));
 
@@ -197,7 +198,7 @@ private slots:
     void campaignStocks()
     {
         ScriptedPlatform platform;
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.kampanyali;
         QCOMPARE(p.baslik(TForm1::skampanyali), QStringLiteral("Kampanyalı Stoklar"));
         QVERIFY(p.goster(TForm1::skampanyali, l));
@@ -226,7 +227,7 @@ private slots:
     // A null state has the empty state's own icon, not the icon of code 0 ("Yok").
     void stateCell()
     {
-        Pencere p(server.port());
+        Pencere p(server);
         ListGrid *grid = p.listeler.kampanyali->grid();
         QVERIFY(grid->isColumnShown(QStringLiteral("DURUM")));
         DataTable t({{QStringLiteral("DURUM"), FieldType::Integer, 0}});
@@ -269,7 +270,7 @@ private slots:
     {
         QFETCH(int, tip);
         QFETCH(bool, miktarlar);
-        Pencere p(server.port(), tip);
+        Pencere p(server, tip);
         p.form.KullaniciTipiUygula(tip);
         for (StokVitrini *l : {p.listeler.yeniler, p.listeler.kampanyali}) {
             for (const char *alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
@@ -292,7 +293,7 @@ private slots:
     void shownDuringLoad()
     {
         ScriptedPlatform platform;
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.kampanyali;
         QSignalSpy bitti(l, &StokVitrini::yuklendi);
         p.form.sPageControl1->setCurrentIndex(TForm1::skampanyali);
@@ -310,7 +311,7 @@ private slots:
     // Wider than 1152 px: weight units; otherwise every column fitted to its content.
     void widthRule()
     {
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.yeniler;
         QVERIFY(p.goster(TForm1::syeniler, l));
         l->setEkranGenisligi(1400);
@@ -336,7 +337,7 @@ private slots:
             TServerMethods1Client client(c.get(), false);
             QCOMPARE(client.SepetHepsiniSil(bayi::kopya()), 1);
         }
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.yeniler;
         QList<int> eklenen, degisen;
         l->ekle = [&eklenen](int stokno) { eklenen << stokno; };
@@ -384,7 +385,7 @@ private slots:
     void failures()
     {
         ScriptedPlatform platform;
-        Pencere p(server.port());
+        Pencere p(server);
         StokVitrini *l = p.listeler.yeniler;
         QVERIFY(p.goster(TForm1::syeniler, l));
         const QString baslik = p.baslik(TForm1::syeniler);
@@ -404,6 +405,7 @@ private slots:
 
         // The server refuses the call: its text, the same kept state.
         p.form.bagc().SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(p.form.bagc());
         p.form.sbilgi().SetCARINO(987654);
         QVERIFY(p.goster(TForm1::syeniler, l));
         QTRY_COMPARE(platform.messages.size(), 2);

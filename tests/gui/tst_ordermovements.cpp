@@ -127,6 +127,7 @@ private slots:
         TSQLConnection live;
         live.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         live.SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(live);
         Komut([&] { SiparisHareketleriniGoster(nullptr, live, sbilgi, 99999999); });
         QCOMPARE(platform.messages.size(), 2);
         QVERIFY(platform.messages[1].text.contains(QStringLiteral("99999999")));

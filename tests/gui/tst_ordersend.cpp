@@ -183,7 +183,7 @@ private slots:
     void showingFillsTheChoices()
     {
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
         sekme.gorunum.ssepetShow();
         QCOMPARE(ogeler(*panel.teslimbox), teslimAdlari);
@@ -244,7 +244,7 @@ private slots:
             sql("INSERT INTO teslimtipleri (sirano, adi) VALUES (?, ?)",
                 {i * 10, QStringLiteral("Tip %1").arg(i)});
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         sekme.gorunum.ssepetShow();
         QTEST(sekme.gorunum.siparisPaneli->teslimbox->itemIndex(), "chosen");
         QCOMPARE(sekme.gorunum.siparisPaneli->teslimbox->count(), types);
@@ -285,7 +285,7 @@ private slots:
         const int once = siparisler().rowCount();
 
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
         sekme.gorunum.ssepetShow();
         if (cargoType)
@@ -312,7 +312,7 @@ private slots:
     {
         const int once = siparisler().rowCount();
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
         sekme.gorunum.ssepetShow();
         kargoSec(panel, QStringLiteral("Aras Kargo"));
@@ -325,6 +325,7 @@ private slots:
         QCOMPARE(panel.kargocombo->currentText(), QStringLiteral("Aras Kargo"));
 
         sekme.bagc.SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(sekme.bagc);
         OnayBekleyici onay([](TONAYSIP &d) { d.reject(); });
         QTest::mouseClick(panel.Button1, Qt::LeftButton);
         QVERIFY(!onay.goruldu);
@@ -345,7 +346,7 @@ private slots:
         const int once = siparisler().rowCount();
 
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
         sekme.gorunum.ssepetShow();
         QCOMPARE(sekme.gorunum.toplamlar->geneltoplaml->text(), QStringLiteral("1.234,50"));
@@ -436,7 +437,7 @@ private slots:
     {
         QFETCH(bool, unreachable);
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         SiparisPaneli &panel = *sekme.gorunum.siparisPaneli;
         sekme.gorunum.ssepetShow();
         kargoSec(panel, QStringLiteral("MNG Kargo"));
@@ -466,7 +467,7 @@ private slots:
     void basketExport()
     {
         ScriptedPlatform platform;
-        Sekme sekme(server.port());
+        Sekme sekme(server);
         QTemporaryDir dir;
         platform.saveFileAnswers << dir.filePath(QStringLiteral("sepet.xlsx"));
         QTest::mouseClick(sekme.gorunum.siparisPaneli->Button2, Qt::LeftButton);

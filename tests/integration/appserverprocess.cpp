@@ -1,13 +1,19 @@
 #include "appserverprocess.h"
 
+#include "errors.h"
+#include "loginmessage.h"
 #include "tsqlconnection.h"
 
 #include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
+
 
 AppServerProcess::~AppServerProcess()
 {
@@ -17,6 +23,10 @@ AppServerProcess::~AppServerProcess()
 bool AppServerProcess::start(const QStringList &extraArgs)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // The server takes the last --db it is given.
+    m_databaseInUse = databasePath();
+    if (const qsizetype at = extraArgs.lastIndexOf(QStringLiteral("--db")); at >= 0 && at + 1 < extraArgs.size())
+        m_databaseInUse = extraArgs.at(at + 1);
 #ifdef Q_OS_UNIX
     if (m_openFileLimit > 0) {
         const rlim_t files = rlim_t(m_openFileLimit);
@@ -50,12 +60,47 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             m_webPort = quint16(web.match(m_output).captured(1).toUInt());
-            return true;
+            return prepareTestLogins();
         }
     }
     m_output += QString::fromUtf8(m_process.readAll());
     m_error = QStringLiteral("the server did not come up: ") + m_output;
     return false;
+}
+
+// Registers TEST-<name> for every user and picks whom connection() logs in as: BAYI with
+// his demo password, else the first user, whose password is set (in plain text, which the
+// server accepts and hashes at the first login).
+bool AppServerProcess::prepareTestLogins()
+{
+    const QString name = QStringLiteral("testlogins-%1").arg(quintptr(this));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_databaseInUse);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        QSqlQuery q(db);
+        const bool ok =
+            db.open() &&
+            q.exec(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
+                                  "SELECT 'TEST-' || adi, sirano FROM kullanicilar")) &&
+            q.exec(QStringLiteral("SELECT adi FROM kullanicilar ORDER BY adi <> 'BAYI', aktif <> 1, "
+                                  "sirano LIMIT 1"));
+        if (ok && q.next()) {
+            m_user = q.value(0).toString();
+            m_password = QStringLiteral("BAYI123");
+            if (m_user != u"BAYI") {
+                m_password = QStringLiteral("TEST-PASSWORD");
+                q.prepare(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"));
+                q.addBindValue(m_password);
+                q.addBindValue(m_user);
+                q.exec();
+            }
+        }
+        if (!ok)
+            m_error = QStringLiteral("the test logins cannot be prepared: ") + q.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return m_error.isEmpty();
 }
 
 QString AppServerProcess::webUrl(const QString &path) const
@@ -80,10 +125,35 @@ void AppServerProcess::stop()
     }
 }
 
-std::unique_ptr<TSQLConnection> AppServerProcess::connection() const
+std::unique_ptr<TSQLConnection> AppServerProcess::anonymousConnection() const
 {
     auto connection = std::make_unique<TSQLConnection>();
     connection->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     connection->SetParam(QStringLiteral("Port"), QString::number(m_port));
     return connection;
+}
+
+std::unique_ptr<TSQLConnection> AppServerProcess::connection() const
+{
+    auto connection = anonymousConnection();
+    logIn(*connection);
+    return connection;
+}
+
+void AppServerProcess::logIn(TSQLConnection &connection) const
+{
+    logInAs(connection, m_user, m_password);
+}
+
+void AppServerProcess::logInAs(TSQLConnection &connection, const QString &user, const QString &password)
+{
+    auto once = connection.Clone();
+    once->SetToken({});
+    once->Open();
+    const login::Reply reply = login::decodeReply(
+        once->Exchange(login::encodeRequest({computerIdOf(user), user, password})));
+    if (reply.refused != login::Refusal::None)
+        throw RemoteError(QStringLiteral("the test login as %1 was refused: %2")
+                              .arg(user, login::refusalText(reply.refused)));
+    connection.SetToken(reply.token);
 }

@@ -36,14 +36,26 @@ public:
     // Everything the server has printed so far (its log), reading what is pending.
     QString log();
 
-    // A closed connection set up for this server.
+    // A closed connection set up for this server and logged in (as the demo dealer BAYI, or
+    // the first user of a database without him): it and its clones greet with the token.
     std::unique_ptr<TSQLConnection> connection() const;
+    // The same before any login: only the lookup of the login form is served on it.
+    std::unique_ptr<TSQLConnection> anonymousConnection() const;
+    // Logs connection in as that user and sets its token; throws TrelvanError.
+    void logIn(TSQLConnection &connection) const;
+    // Every user of the database at start has the computer ID TEST-<name> registered.
+    static void logInAs(TSQLConnection &connection, const QString &user, const QString &password);
+    static QString computerIdOf(const QString &user) { return QStringLiteral("TEST-") + user; }
 
 private:
+    bool prepareTestLogins();
+
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
     int m_openFileLimit = 0;
+    QString m_user, m_password; // whom connection() logs in as
+    QString m_databaseInUse;
     QString m_output, m_error;
 };

@@ -26,7 +26,7 @@ class AppServerTest : public QObject
         s->connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
         if (!s->waitForConnected(5000))
             return nullptr;
-        frame::write(*s, rpc::encodeHello(), 5000);
+        frame::write(*s, rpc::encodeHello(m_server.connection()->Token()), 5000);
         rpc::checkHello(frame::read(*s, 5000));
         return s;
     }

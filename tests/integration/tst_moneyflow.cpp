@@ -596,7 +596,7 @@ private slots:
         QTcpSocket s;
         s.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
         QVERIFY(s.waitForConnected(5000));
-        frame::write(s, rpc::encodeHello(), 5000);
+        frame::write(s, rpc::encodeHello(m_server.connection()->Token()), 5000);
         rpc::checkHello(frame::read(s, 5000));
         QByteArray call;
         QCborStreamWriter w(&call);

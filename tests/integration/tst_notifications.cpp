@@ -44,9 +44,11 @@ public:
         Duplicate
     };
 
-    RoguePeer(quint16 port, Behaviour behaviour, const QString &clientId) : m_behaviour(behaviour)
+    // token: of a login to the server on port, which a channel greets with.
+    RoguePeer(quint16 port, const QString &token, Behaviour behaviour, const QString &clientId)
+        : m_behaviour(behaviour)
     {
-        if (!registerOn(m_socket, port, clientId))
+        if (!registerOn(m_socket, port, token, clientId))
             return;
         if (behaviour == ClosesAtOnce) {
             m_socket.disconnectFromHost();
@@ -59,6 +61,7 @@ public:
             TSQLConnection connection;
             connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
             connection.SetParam(QStringLiteral("Port"), QString::number(port));
+            connection.SetToken(token);
             m_replacement->open(connection, QStringLiteral("Halvik"), clientId);
             if (!registered.wait(10000))
                 return;
@@ -70,12 +73,13 @@ public:
     bool registered() const { return m_registered; }
 
 private:
-    static bool registerOn(QTcpSocket &socket, quint16 port, const QString &clientId)
+    static bool registerOn(QTcpSocket &socket, quint16 port, const QString &token,
+                           const QString &clientId)
     {
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!socket.waitForConnected(5000))
             return false;
-        frame::write(socket, rpc::encodeHello(), 5000);
+        frame::write(socket, rpc::encodeHello(token), 5000);
         rpc::checkHello(frame::read(socket, 5000));
         frame::write(
             socket,
@@ -253,7 +257,8 @@ private slots:
         QFETCH(QString, logLine);
         auto first = registeredChannel();
         const QString rogueId = QStringLiteral("rogue-%1").arg(++m_clients);
-        auto rogue = std::make_unique<RoguePeer>(m_server.port(), behaviour, rogueId);
+        auto rogue = std::make_unique<RoguePeer>(m_server.port(), m_server.connection()->Token(),
+                                                 behaviour, rogueId);
         auto second = registeredChannel();
         QVERIFY(first && second && rogue->registered());
         const QRegularExpression rogueLog(

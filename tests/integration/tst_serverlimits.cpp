@@ -34,12 +34,13 @@ std::unique_ptr<QTcpSocket> connectedSocket(quint16 port)
     return s;
 }
 
-std::unique_ptr<QTcpSocket> greetedSocket(quint16 port)
+// Greeted with the token of a login to server.
+std::unique_ptr<QTcpSocket> greetedSocket(const AppServerProcess &server)
 {
-    auto s = connectedSocket(port);
+    auto s = connectedSocket(server.port());
     if (!s)
         return nullptr;
-    frame::write(*s, rpc::encodeHello(), 5000);
+    frame::write(*s, rpc::encodeHello(server.connection()->Token()), 5000);
     rpc::checkHello(frame::read(*s, 5000));
     return s;
 }
@@ -137,7 +138,7 @@ private slots:
     // deadline (1 s + 2,000 bytes at 2,000 bytes/s) ends it.
     void tricklingRequestIsCutAtItsDeadline()
     {
-        auto s = greetedSocket(m_server.port());
+        auto s = greetedSocket(m_server);
         QVERIFY(s);
         s->write(header(2000));
         QTimer trickle;
@@ -163,7 +164,7 @@ private slots:
         std::vector<std::unique_ptr<QTcpSocket>> senders;
         const QByteArray chunk(1024 * 1024, 'a');
         for (int i = 0; i < 3; ++i) {
-            senders.push_back(greetedSocket(m_server.port()));
+            senders.push_back(greetedSocket(m_server));
             QVERIFY(senders.back());
             senders.back()->write(header(200u * 1024 * 1024));
         }
@@ -194,7 +195,7 @@ private slots:
     {
         AppServerProcess strict; // the default limits: requests of at most 1 MiB
         QVERIFY2(strict.start({QStringLiteral("--stocks"), QStringLiteral("50")}), qPrintable(strict.error()));
-        auto s = greetedSocket(strict.port());
+        auto s = greetedSocket(strict);
         QVERIFY(s);
         const QString search(10 * 1024 * 1024, u'F');
         const QByteArray call = rpc::encodeCall(*findMethod(u"TrelvanStokAraGetir"),
@@ -250,7 +251,7 @@ private slots:
             }
         }
         params[size_t(position)] = WireValue(QString(length, fill));
-        auto s = greetedSocket(m_server.port());
+        auto s = greetedSocket(m_server);
         QVERIFY(s);
         frame::write(*s, rpc::encodeCall(info, params), 5000);
         QString error;
@@ -273,7 +274,7 @@ private slots:
 
     void peerTextsAreEscapedInTheLog()
     {
-        auto s = greetedSocket(m_server.port());
+        auto s = greetedSocket(m_server);
         QVERIFY(s);
         QByteArray out;
         QCborStreamWriter w(&out);

@@ -4,6 +4,7 @@
 
 #include "adminsecret.h"
 #include "appserverprocess.h"
+#include "channelmessage.h"
 #include "errors.h"
 #include "frame.h"
 #include "loginmessage.h"
@@ -44,7 +45,7 @@ class ServerLoginTest : public QObject
 
     login::Reply logIn(const QString &computerId, const QString &user, const QString &password)
     {
-        auto c = m_server.connection();
+        auto c = m_server.anonymousConnection();
         c->Open();
         return logIn(*c, computerId, user, password);
     }
@@ -91,7 +92,7 @@ private slots:
 
     void lookupTellsWhatTheFormNeedsWithoutThePassword()
     {
-        auto c = m_server.connection();
+        auto c = m_server.anonymousConnection();
         c->Open();
         TServerMethods1Client client(c.get());
         const TSonucBilgisi *known = client.BuyukGetir(QStringLiteral("PC-BAYI"));
@@ -198,12 +199,55 @@ private slots:
             QVERIFY2(!replies.contains(password), password);
     }
 
+    // Every method of the catalogue but the lookup is refused before a login, as is a
+    // notification channel; the same connection serves them all after one.
+    void beforeALoginOnlyTheLookupIsServed()
+    {
+        auto c = m_server.anonymousConnection();
+        c->Open();
+        int refused = 0;
+        for (const MethodInfo &m : allMethods()) {
+            std::vector<WireValue> params;
+            for (const ParamInfo &p : m.params) {
+                switch (p.out ? WireKind::Void : p.kind) {
+                case WireKind::Integer:
+                case WireKind::Int64: params.emplace_back(qint64(1001)); break;
+                case WireKind::Double: params.emplace_back(1.0); break;
+                case WireKind::Boolean: params.emplace_back(false); break;
+                case WireKind::String: params.emplace_back(QStringLiteral("PC-BAYI")); break;
+                default: params.emplace_back(); break;
+                }
+            }
+            const QByteArray reply = c->Exchange(rpc::encodeCall(m, params));
+            QString error;
+            try {
+                rpc::decodeReply(m, reply);
+            } catch (const RemoteError &e) {
+                error = e.message();
+            }
+            if (m.id == int(MethodId::BuyukGetir)) {
+                QVERIFY2(error.isEmpty(), qPrintable(error));
+                continue;
+            }
+            QVERIFY2(error.endsWith(u"needs a login first"), m.name);
+            ++refused;
+        }
+        QCOMPARE(refused, int(allMethods().size()) - 1);
+        QVERIFY_THROWS_EXCEPTION(RemoteError, channel::checkRegistered(c->Exchange(channel::encodeRegistration(
+                                                  {QStringLiteral("Halvik"), QStringLiteral("HalvikId"),
+                                                   QStringLiteral("Halvik"), QStringLiteral("anonim")}))));
+
+        QCOMPARE(int(logIn(*c, QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")).refused),
+                 int(login::Refusal::None));
+        QCOMPARE(TServerMethods1Client(c.get()).EchoString(QStringLiteral("şimdi")), QStringLiteral("şimdi"));
+    }
+
     void loginIsThrottledAfterRepeatedFailures()
     {
         AppServerProcess server;
         QVERIFY2(server.start(QStringList{QStringLiteral("--stocks"), QStringLiteral("50")} + registrations),
                  qPrintable(server.error()));
-        auto c = server.connection();
+        auto c = server.anonymousConnection();
         c->Open();
         for (int i = 0; i < 10; ++i)
             QCOMPARE(int(logIn(*c, QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("TAHMIN%1").arg(i)).refused),

@@ -1,7 +1,10 @@
 // The client proxy against a real server loop on loopback: every result kind, ownership,
 // command reuse, time limits and malformed answers from a misbehaving peer.
 
+#include "appserverprocess.h"
 #include "calldispatcher.h"
+#include "database.h"
+#include "demodata.h"
 #include "errors.h"
 #include "frame.h"
 #include "rpcmessage.h"
@@ -12,7 +15,9 @@
 
 #include <QCborStreamWriter>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -111,6 +116,7 @@ class TransportTest : public QObject
     Q_OBJECT
 
     QThread m_serverThread;
+    QTemporaryDir m_dir;
     RpcServer *m_server = nullptr;
     std::unique_ptr<TSQLConnection> m_connection;
 
@@ -120,6 +126,8 @@ class TransportTest : public QObject
         c->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         c->SetParam(QStringLiteral("Port"), QString::number(port));
         c->SetTimeouts(connectMs, replyMs);
+        if (m_server && port == m_server->serverPort())
+            AppServerProcess::logInAs(*c, QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
         return c;
     }
 
@@ -127,7 +135,17 @@ private slots:
     void initTestCase()
     {
         registerTestHandlers();
+        // Calls need a login, and a login needs its users.
         AppServerConfig config;
+        config.databasePath = m_dir.filePath(QStringLiteral("server.sqlite"));
+        DemoOptions demo;
+        demo.stocks = 10;
+        QCOMPARE(database::prepare(config.databasePath, demo), QString());
+        QCOMPARE(database::registerComputer(config.databasePath,
+                                            AppServerProcess::computerIdOf(QStringLiteral("BAYI")),
+                                            QStringLiteral("BAYI")),
+                 QString());
+        database::closeForThisThread();
         config.port = 0;
         m_server = new RpcServer(config);
         m_server->moveToThread(&m_serverThread);
@@ -397,5 +415,10 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TransportTest)
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv); // the demo data behind the login draws its pictures
+    TransportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_transport.moc"

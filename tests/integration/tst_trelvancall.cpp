@@ -15,9 +15,14 @@ class TrelvanCallTest : public QObject
         int code = -1;
         QString out, err;
     };
-    Run call(QStringList args, quint16 port = 0)
+    // Logged in as the demo dealer unless told otherwise.
+    Run call(QStringList args, quint16 port = 0, bool logIn = true)
     {
         QProcess p;
+        if (logIn)
+            args = QStringList{QStringLiteral("--computer-id"), AppServerProcess::computerIdOf(QStringLiteral("BAYI")),
+                               QStringLiteral("--user"), QStringLiteral("BAYI"),
+                               QStringLiteral("--password"), QStringLiteral("BAYI123")} + args;
         p.start(QStringLiteral(TRELVAN_CALL_PATH),
                 QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} + args);
         Run r;
@@ -45,6 +50,7 @@ private slots:
                                 << 0 << QStringLiteral("Gönder ş\n");
         QTest::newRow("record") << QStringList{QStringLiteral("BuyukGetir"), QStringLiteral("PC-1")} << 0
                                 << QStringLiteral("\"FADI\":\"TEMSILCI\"");
+
         QTest::newRow("remote error") << QStringList{QStringLiteral("CariDurumVer"), QStringLiteral("1001")} << 1
                                       << QStringLiteral("CariDurumVer");
         QTest::newRow("unknown method") << QStringList{QStringLiteral("Yok")} << 64 << QString();
@@ -65,6 +71,17 @@ private slots:
             QVERIFY2((r.out + r.err).contains(expected), qPrintable(r.out + r.err));
         if (code == 64)
             QVERIFY(!r.err.isEmpty());
+    }
+
+    // Before a login only the lookup the login form needs is served.
+    void withoutALogin()
+    {
+        const Run lookup = call({QStringLiteral("BuyukGetir"), QStringLiteral("PC-1")}, 0, false);
+        QCOMPARE(lookup.code, 0);
+        QVERIFY2(lookup.out.contains(u"\"FADI\":\"TEMSILCI\""), qPrintable(lookup.out + lookup.err));
+        const Run echo = call({QStringLiteral("EchoString"), QStringLiteral("x")}, 0, false);
+        QCOMPARE(echo.code, 1);
+        QVERIFY2(echo.err.contains(u"needs a login first"), qPrintable(echo.err));
     }
 
     void noServerIsExitCode2()
