@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -37,12 +36,18 @@ QString loadOrCreateAdminSecret(const QString &databasePath, QString *error)
     randombytes_buf(bytes, sizeof bytes);
     const QByteArray secret = QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    QSaveFile file(path);
-    // Owner-only before the secret is written into it.
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(secret + '\n') != secret.size() + 1 || !file.commit()) {
+    // Made owner-only before anything is in it; a server starting beside this one at the
+    // same moment may have made it first, and then its secret is the one.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+        if (QFile::exists(path))
+            return readAdminSecret(path, error);
+        *error = QStringLiteral("cannot create the admin secret %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    if (file.write(secret + '\n') != secret.size() + 1 || !file.flush()) {
         *error = QStringLiteral("cannot write the admin secret %1: %2").arg(path, file.errorString());
+        file.remove();
         return {};
     }
     return QString::fromLatin1(secret);

@@ -14,6 +14,7 @@ struct ServerLimits
     int requestBaseMs = 10 * 1000;
     int requestMinBytesPerSecond = 16 * 1024;
     quint32 maxRequestBytes = 1024 * 1024;
+    quint32 maxPreLoginRequestBytes = 16 * 1024; // the greeting, the lookup and the login
     qint64 bufferBudgetBytes = 64 * 1024 * 1024; // partial requests of all connections
 };
 

@@ -95,10 +95,10 @@ bool throttledLookup(const QString &computerId, const QString &address,
     // Holding this connection's own thread: a guesser waits, nobody else does.
     if (verdict.delayMs > 0)
         QThread::msleep(ulong(verdict.delayMs));
+    // A lookup that finds the ID clears nothing: only a good login does, so looking a known
+    // ID up between password guesses does not reset their count.
     const bool found = lookup();
-    if (found)
-        throttle.succeeded(computerId);
-    else
+    if (!found)
         throttle.failed(computerId, address, QDeadlineTimer::current().deadline());
     return found;
 }

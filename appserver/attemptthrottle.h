@@ -1,10 +1,11 @@
 #pragma once
 
-// Slows the guessing of computer IDs. Each failed attempt counts against the ID tried and
-// against the address it came from; past a few failures the answers to further attempts
-// come later and later, and past more the attempts are refused outright ("throttled")
-// until the key has been quiet for a while. A success clears the ID's count, not the
-// address's: one good ID does not license guessing others.
+// Slows the guessing of computer IDs and passwords. Each failed attempt (an unknown ID, a
+// wrong password) counts against the ID tried and against the address it came from; past
+// a few failures the answers to further attempts come later and later, and past more the
+// attempts are refused outright ("throttled") until the key has been quiet for a while.
+// Only a good login clears the ID's count, never the address's: one good ID does not
+// license guessing others.
 
 #include <QHash>
 #include <QString>

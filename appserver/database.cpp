@@ -110,9 +110,11 @@ QString prepare(const QString &path, const DemoOptions &demo)
         // It holds the password hashes and every dealer's figures: the server's user only.
         // SQLite gives its journal files the same permissions.
         if (!QFile::exists(path)) {
+            // Made with its mode, never readable by others even for a moment.
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) ||
-                !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                           QFile::ReadOwner | QFile::WriteOwner) &&
+                !QFile::exists(path))
                 return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
         }
         QSqlDatabase db = forThisThread(path);

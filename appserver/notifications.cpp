@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "frame.h"
 #include "framebuffer.h"
+#include "logtext.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -102,8 +103,9 @@ public:
                 int answerLimitMs, QEventLoop &loop)
         : m_socket(socket), m_registration(std::move(registration)),
           m_name(QStringLiteral("%1 channel %2 callback %3 client %4")
-                     .arg(who, m_registration.channel, m_registration.callback,
-                          m_registration.clientId)),
+                     .arg(who, logSafe(m_registration.channel, 40),
+                          logSafe(m_registration.callback, 40),
+                          logSafe(m_registration.clientId, 80))),
           m_answerLimitMs(answerLimitMs), m_loop(loop), m_buffer(channel::maxFrameSize)
     {
         connect(&m_socket, &QTcpSocket::readyRead, this, &ChannelPeer::readAnswers);

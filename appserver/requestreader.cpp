@@ -69,8 +69,9 @@ RequestReader::Wait RequestReader::waitForBytes(QDeadlineTimer deadline)
     return Wait::Ready;
 }
 
-QByteArray RequestReader::read(QDeadlineTimer startBy, QDeadlineTimer wholeBy)
+QByteArray RequestReader::read(QDeadlineTimer startBy, QDeadlineTimer wholeBy, quint32 maxBytes)
 {
+    const quint32 cap = maxBytes ? qMin(maxBytes, m_limits.maxRequestBytes) : m_limits.maxRequestBytes;
     switch (waitForBytes(startBy)) {
     case Wait::Ready:
         break;
@@ -96,10 +97,15 @@ QByteArray RequestReader::read(QDeadlineTimer startBy, QDeadlineTimer wholeBy)
         have += qMax<qint64>(0, m_socket.read(header + have, 4 - have));
     }
     const quint32 size = qFromBigEndian<quint32>(header);
-    if (size > m_limits.maxRequestBytes)
-        throw RequestRefused(QStringLiteral("A request of %1 bytes is over the %2 MiB limit")
-                                 .arg(size)
-                                 .arg(mib(m_limits.maxRequestBytes)));
+    if (size > cap)
+        throw RequestRefused(cap == m_limits.maxRequestBytes
+                                 ? QStringLiteral("A request of %1 bytes is over the %2 MiB limit")
+                                       .arg(size)
+                                       .arg(mib(cap))
+                                 : QStringLiteral("A request of %1 bytes is over the %2 bytes "
+                                                  "allowed before a login")
+                                       .arg(size)
+                                       .arg(cap));
     const QDeadlineTimer wholeAt = qMin(QDeadlineTimer(allowedMs(m_limits, size)), wholeBy);
 
     Charge charge(m_budget);

@@ -49,7 +49,9 @@ public:
     // The next request's payload. It must start by startBy and be whole by the sooner of
     // wholeBy and its own size deadline. Throws ConnectionError when the peer leaves or
     // stays quiet, RequestRefused for a broken limit or a truncated request.
-    QByteArray read(QDeadlineTimer startBy, QDeadlineTimer wholeBy = QDeadlineTimer::Forever);
+    // maxBytes: a smaller cap than the limits' (0: theirs).
+    QByteArray read(QDeadlineTimer startBy, QDeadlineTimer wholeBy = QDeadlineTimer::Forever,
+                    quint32 maxBytes = 0);
 
     // How long a request of size bytes may take once started.
     static qint64 allowedMs(const ServerLimits &limits, quint32 size);

@@ -2,6 +2,7 @@
 
 #include "adminrequest.h"
 #include "argumentlimits.h"
+#include "logtext.h"
 #include "calldispatcher.h"
 #include "channelmessage.h"
 #include "database.h"
@@ -216,24 +217,6 @@ void RpcServer::logRefusals()
     m_refusedPeers.clear();
 }
 
-QString logSafe(const QString &text, qsizetype maxChars)
-{
-    QString out;
-    out.reserve(qMin(text.size(), maxChars) + 8);
-    for (const QChar c : text) {
-        if (out.size() >= maxChars) {
-            out += QStringLiteral("…");
-            break;
-        }
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
 namespace {
 
 qint64 nowMs()
@@ -285,9 +268,9 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
     try {
         try {
             const QDeadlineTimer greetingBy(limits.greetingMs);
-            token = rpc::helloToken(reader.read(greetingBy, greetingBy));
+            token = rpc::helloToken(reader.read(greetingBy, greetingBy, limits.maxPreLoginRequestBytes));
             if (!token.isEmpty() && !(identity = tokens.use(token, nowMs())))
-                throw RequestRefused(QStringLiteral("The session has ended; log in again"));
+                throw RequestRefused(login::sessionEndedText());
         } catch (const ProtocolError &e) {
             frame::write(socket, rpc::encodeError(e.message()), writeLimitMs);
             throw;
@@ -299,7 +282,11 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
         }
         frame::write(socket, rpc::encodeHello(), writeLimitMs);
         for (bool first = true;; first = false) {
-            const QByteArray payload = reader.read(QDeadlineTimer(limits.idleMs));
+            // Before a login a connection may only log in: it gets little time and room.
+            const QByteArray payload =
+                identity ? reader.read(QDeadlineTimer(limits.idleMs))
+                         : reader.read(QDeadlineTimer(limits.greetingMs * 3),
+                                       QDeadlineTimer::Forever, limits.maxPreLoginRequestBytes);
             if (channel::isRegistration(payload)) {
                 if (!identity) {
                     frame::write(socket,
@@ -324,24 +311,40 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
             timer.start();
             QString name, outcome;
             QByteArray reply;
-            if (login::isRequest(payload)) {
-                reply = answerLogin(payload, config, peer, tokens, identity, token, name, outcome);
-            } else if (login::isLogout(payload)) {
-                name = QStringLiteral("(logout)");
-                try {
-                    tokens.revoke(login::decodeLogout(payload));
+            // A token that ended (logged out elsewhere, idle too long) ends this
+            // connection's login too; a call keeps a live one alive.
+            if (!token.isEmpty() && !tokens.use(token, nowMs())) {
+                identity.reset();
+                token.clear();
+            }
+            try {
+                if (login::isRequest(payload)) {
+                    reply = answerLogin(payload, config, peer, tokens, identity, token, name, outcome);
+                } else if (login::isLogout(payload)) {
+                    name = QStringLiteral("(logout)");
+                    const QString ended = login::decodeLogout(payload);
+                    tokens.revoke(ended);
+                    if (ended == token) {
+                        identity.reset();
+                        token.clear();
+                    }
                     reply = login::encodeLoggedOut();
                     outcome = QStringLiteral("ok");
-                } catch (const ProtocolError &e) {
-                    outcome = e.message();
-                    reply = rpc::encodeError(e.message());
+                } else if (admin::isRequest(payload)) {
+                    reply = admin::answer(payload, peer, config.adminSecret, hub, name, outcome);
+                } else {
+                    reply = answer(config, payload, peer, identity.has_value(), name, outcome);
                 }
-            } else if (admin::isRequest(payload)) {
-                reply = admin::answer(payload, peer, config.adminSecret, hub, name, outcome);
-            } else {
-                if (!token.isEmpty())
-                    tokens.use(token, nowMs()); // a call keeps the token alive
-                reply = answer(config, payload, peer, identity.has_value(), name, outcome);
+            } catch (const ProtocolError &) {
+                throw; // unreadable: the stream cannot be trusted, the connection closes
+            } catch (const std::exception &e) {
+                // A login's database failing, a logout without its token: answered, and the
+                // connection goes on.
+                const QString why = dynamic_cast<const TrelvanError *>(&e)
+                                        ? static_cast<const TrelvanError &>(e).message()
+                                        : QString::fromLocal8Bit(e.what());
+                outcome = QStringLiteral("error: ") + why;
+                reply = rpc::encodeError(why);
             }
             frame::write(socket, reply, writeLimitMs);
             qInfo().noquote() << QStringLiteral("%1%2 %3 %4 ms %5")
@@ -357,6 +360,10 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
         qWarning().noquote() << QStringLiteral("%1 closed: %2").arg(who, logSafe(e.message()));
     } catch (const TrelvanError &e) {
         qWarning().noquote() << QStringLiteral("%1 closed: %2").arg(who, logSafe(e.message()));
+    } catch (const std::exception &e) {
+        // Whatever it was, it ends this connection, never the server.
+        qWarning().noquote() << QStringLiteral("%1 closed: %2")
+                                    .arg(who, logSafe(QString::fromLocal8Bit(e.what())));
     }
     socket.abort();
     database::closeForThisThread();

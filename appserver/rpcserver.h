@@ -53,6 +53,3 @@ private:
 void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub,
                      BufferBudget &budget, SessionTokens &tokens);
 
-// A text that came from a peer, fit for one log line: control characters shown as
-// escapes, cut at maxChars.
-QString logSafe(const QString &text, qsizetype maxChars = 120);

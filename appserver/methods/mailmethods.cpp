@@ -5,6 +5,7 @@
 #include "database.h"
 #include "daycount.h"
 #include "errors.h"
+#include "logtext.h"
 #include "numberpattern.h"
 #include "records.h"
 #include "sqlsupport.h"
@@ -86,14 +87,6 @@ constexpr int fieldLimit = 1000;        // characters of one form field
 constexpr int messageLimit = 64 * 1024; // characters of a free message
 
 // One line for the log: no control characters, at most limit characters.
-QString logText(QString text, int limit)
-{
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    return text.size() > limit ? text.left(limit - 1) + u'…' : text;
-}
-
 // Stores a mail ('mesaj' with its text konu) or a request ('istek') and answers 1.
 void storeMail(CallContext &ctx, const char *tur)
 {
@@ -134,8 +127,8 @@ void storeMail(CallContext &ctx, const char *tur)
     qInfo().noquote() << QStringLiteral("mail %1 #%2 from %3 (%4): %5")
                              .arg(QString::fromLatin1(tur))
                              .arg(sirano)
-                             .arg(logText(values[0], 40), logText(values[2], 40),
-                                  logText(values[1], 80));
+                             .arg(logSafe(values[0], 40), logSafe(values[2], 40),
+                                  logSafe(values[1], 80));
     ctx.setResult(qint64(1));
 }
 

@@ -331,6 +331,7 @@ bool TForm1::GirisSonucu(int result)
 {
     if (result != QDialog::Accepted || m_sbilgi.Disip().trimmed().isEmpty()) {
         m_bitti = true;
+        m_bagc->Logout();
         Platform::instance().exitProcess(0);
         return false;
     }
@@ -440,6 +441,7 @@ void TForm1::closeEvent(QCloseEvent *event)
                                    mtConfirmation, {mbYes, mbNo}, 0, mbYes);
     if (answer == mrYes) {
         m_bitti = true;
+        m_bagc->Logout(); // the token ends with the client
         Platform::instance().exitProcess(0); // nothing saved, nothing withdrawn
     }
 }

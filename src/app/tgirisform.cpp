@@ -88,6 +88,7 @@ std::optional<GirisCevabi> sunucudaGiris(std::unique_ptr<TSQLConnection> connect
         if (reply.refused == login::Refusal::None) {
             cevap->bilgi = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
             cevap->token = reply.token;
+            cevap->istek = istek;
             // The copy overwrote the machine fields; the public address stays the server's.
             MakineBilgileriniDoldur(*cevap->bilgi, config);
         }
@@ -384,7 +385,7 @@ void Tgirisform::girisSonucu(const std::optional<GirisCevabi> &cevap)
         return;
     }
     Bilgim.Kopyala(*cevap->bilgi);
-    bagim.SetToken(cevap->token);
+    bagim.SetLogin(cevap->istek, cevap->token);
     AyarKaydet();
     const int tip = Bilgim.MusteriTipi();
     if ((tip == 1 || tip == 2) && !(m_adimlar.CariSecimiAc && m_adimlar.CariSecimiAc())) {
@@ -408,6 +409,7 @@ void Tgirisform::bosta(bool focusName)
 void Tgirisform::bitir()
 {
     m_bitti = true;
+    bagim.Logout(); // after a login whose customer choice was cancelled
     Platform::instance().exitProcess(0);
     // Only a scripted platform returns here.
     reject();

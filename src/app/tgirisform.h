@@ -1,27 +1,24 @@
 #pragma once
 
-// The login dialog. Login is no credential exchange: the dialog fetches the session record
-// the server keeps for this computer's ID and compares the typed name and password with
-// it. Stage 1 looks up the public address, stage 2 connects and fetches, each on a worker;
-// the decisions run on the window thread in a fixed order (version, registration,
-// credentials, active flag, customer choice of a representative).
+// The login dialog. Stage 1 looks up the public address, stage 2 fetches what the server
+// tells of this computer's ID before a login (registered, version), stage 3 sends the typed
+// name and password, which the server checks; each runs on a worker, the decisions on the
+// window thread in a fixed order (version, registration, the server's answer to the login,
+// customer choice of a representative).
 //
 // Every way out other than a successful login ends the process through Platform.
 
+#include "loginmessage.h"
 #include "yapilandirma.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyIndicator;
 class QCheckBox;
-#include "loginmessage.h"
-
-#include <memory>
-#include <optional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +31,7 @@ struct GirisCevabi
     login::Refusal red = login::Refusal::None;
     std::shared_ptr<TSonucBilgisi> bilgi;
     QString token;
+    login::Request istek; // what it was given for: the connection logs in again with it
 };
 
 class Tgirisform : public QDialog

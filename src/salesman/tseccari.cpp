@@ -11,6 +11,7 @@
 #include "listgrid.h"
 #include "platform.h"
 #include "records.h"
+#include "tsqlconnection.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -303,6 +304,7 @@ void Tseccari::CariSec()
 
 void Tseccari::Vazgec()
 {
+    m_bagc.Clone()->Logout(); // the token ends with the client
     Platform::instance().exitProcess(0);
     reject(); // only reached when a test platform records the exit
 }

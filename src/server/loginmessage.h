@@ -41,6 +41,8 @@ QString decodeLogout(QByteArrayView payload); // throws ProtocolError
 QByteArray encodeLoggedOut();
 
 QString refusalText(Refusal refusal); // the wire word
+// The server's answer to a greeting whose token has ended; the client logs in again.
+inline QString sessionEndedText() { return QStringLiteral("The session has ended; log in again"); }
 Refusal refusalOf(const QString &text); // None for a word it does not know
 
 } // namespace login

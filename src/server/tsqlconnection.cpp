@@ -50,8 +50,33 @@ void TSQLConnection::Open()
         throw ConnectionError(QStringLiteral("No server address to connect to (%1:%2)")
                                   .arg(host, Param(QStringLiteral("Port"))));
 
+    const QString token = Token();
+    const auto refused = [&](const QString &why) {
+        return ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(why));
+    };
+    try {
+        m_socket = greeted(host, quint16(port), token);
+        return;
+    } catch (const RemoteError &e) {
+        if (e.message() != login::sessionEndedText())
+            throw refused(e.message());
+    }
+    // The token has ended: a clone may have renewed it meanwhile, else it is renewed here.
+    QString fresh = Token();
+    if (fresh == token)
+        fresh = logInAgain(host, quint16(port));
+    try {
+        m_socket = greeted(host, quint16(port), fresh);
+    } catch (const RemoteError &e) {
+        throw refused(e.message());
+    }
+}
+
+std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16 port,
+                                                    const QString &token)
+{
     auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(host, quint16(port));
+    socket->connectToHost(host, port);
     if (!socket->waitForConnected(m_connectMs))
         throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3")
                                   .arg(host)
@@ -59,12 +84,48 @@ void TSQLConnection::Open()
                                   .arg(socket->errorString()));
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     try {
-        frame::write(*socket, rpc::encodeHello(m_token), m_connectMs);
+        frame::write(*socket, rpc::encodeHello(token), m_connectMs);
         rpc::checkHello(frame::read(*socket, m_connectMs));
+    } catch (const RemoteError &) {
+        throw; // the server's own refusal
     } catch (const TrelvanError &e) {
         throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(e.message()));
     }
-    m_socket = std::move(socket);
+    return socket;
+}
+
+QString TSQLConnection::logInAgain(const QString &host, quint16 port)
+{
+    std::optional<login::Request> request;
+    {
+        std::lock_guard lock(m_session->mutex);
+        request = m_session->login;
+    }
+    if (!request)
+        throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3")
+                                  .arg(host)
+                                  .arg(port)
+                                  .arg(login::sessionEndedText()));
+    std::unique_ptr<QTcpSocket> socket;
+    try {
+        socket = greeted(host, port, {});
+    } catch (const RemoteError &e) {
+        throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(e.message()));
+    }
+    login::Reply reply;
+    try {
+        frame::write(*socket, login::encodeRequest(*request), m_replyMs);
+        reply = login::decodeReply(frame::read(*socket, m_replyMs));
+    } catch (const TrelvanError &e) {
+        throw ConnectionError(QStringLiteral("Cannot log in again at %1:%2: %3").arg(host).arg(port).arg(e.message()));
+    }
+    socket->abort();
+    if (reply.refused != login::Refusal::None)
+        throw ConnectionError(QStringLiteral("The session ended and the login was refused (%1)")
+                                  .arg(login::refusalText(reply.refused)));
+    std::lock_guard lock(m_session->mutex);
+    m_session->token = reply.token;
+    return reply.token;
 }
 
 void TSQLConnection::Close()
@@ -79,7 +140,7 @@ std::unique_ptr<TSQLConnection> TSQLConnection::Clone() const
 {
     auto copy = std::make_unique<TSQLConnection>();
     copy->m_params = m_params;
-    copy->m_token = m_token;
+    copy->m_session = m_session;
     copy->m_connectMs = m_connectMs;
     copy->m_replyMs = m_replyMs;
     return copy;
@@ -98,17 +159,44 @@ QByteArray TSQLConnection::Exchange(QByteArrayView request)
     }
 }
 
+void TSQLConnection::SetToken(const QString &token)
+{
+    m_session = std::make_shared<Session>();
+    m_session->token = token;
+}
+
+void TSQLConnection::SetLogin(const login::Request &request, const QString &token)
+{
+    std::lock_guard lock(m_session->mutex);
+    m_session->token = token;
+    m_session->login = request;
+}
+
+QString TSQLConnection::Token() const
+{
+    std::lock_guard lock(m_session->mutex);
+    return m_session->token;
+}
+
 void TSQLConnection::Logout()
 {
-    if (m_token.isEmpty())
+    QString token;
+    {
+        // Nothing renews it after this: the client is leaving.
+        std::lock_guard lock(m_session->mutex);
+        token = m_session->token;
+        m_session->token.clear();
+        m_session->login.reset();
+    }
+    if (token.isEmpty())
         return;
     auto leaving = Clone();
+    leaving->SetToken(token);
     leaving->SetTimeouts(qMin(m_connectMs, 2000), 2000);
     try {
         leaving->Open();
-        leaving->Exchange(login::encodeLogout(m_token));
+        leaving->Exchange(login::encodeLogout(token));
     } catch (const TrelvanError &) {
         // it ends after its idle time
     }
-    m_token.clear();
 }

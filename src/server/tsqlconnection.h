@@ -4,11 +4,15 @@
 // connection to the application server that carries framed calls. A connection is opened,
 // used and closed on one thread; background work uses its own Clone().
 
+#include "loginmessage.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QTcpSocket;
 
@@ -28,10 +32,13 @@ public:
     const QMap<QString, QString> &Params() const { return m_params; }
     bool LoginPrompt() const { return false; }
 
-    // What the login gave this client: every connection opened after it (clones too)
-    // greets the server with it.
-    void SetToken(const QString &token) { m_token = token; }
-    const QString &Token() const { return m_token; }
+    // What the login gave this client: every connection opened after it greets the
+    // server with the token. Clones share it, so a token renewed by one serves them all.
+    // With the login it was given for, a token the server has ended (a restart, a long
+    // idle spell) is replaced by logging in again when a connection next opens.
+    void SetToken(const QString &token); // a token of its own, without a login to renew it
+    void SetLogin(const login::Request &request, const QString &token);
+    QString Token() const;
     // Ends the token on the server (the client is leaving), on a connection of its own
     // with short time limits; a server out of reach lets it lapse on its own.
     void Logout();
@@ -54,8 +61,19 @@ public:
     QByteArray Exchange(QByteArrayView request);
 
 private:
+    struct Session
+    {
+        mutable std::mutex mutex;
+        QString token;
+        std::optional<login::Request> login;
+    };
+    // A socket that has exchanged the greeting with token; throws RemoteError when the
+    // server refuses the greeting, ConnectionError for anything else.
+    std::unique_ptr<QTcpSocket> greeted(const QString &host, quint16 port, const QString &token);
+    QString logInAgain(const QString &host, quint16 port);
+
     QMap<QString, QString> m_params;
-    QString m_token;
+    std::shared_ptr<Session> m_session = std::make_shared<Session>();
     std::unique_ptr<QTcpSocket> m_socket;
     int m_connectMs = 5000;
     int m_replyMs = 60000;

@@ -165,6 +165,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ConnectionError, forged->Open());
     }
 
+    // A token that ends ends the logins of its open connections too; a client that knows
+    // its login logs in again when it next connects, and its clones take the new token.
+    void endedTokenIsRenewedByLoggingInAgain()
+    {
+        const login::Request request{QStringLiteral("PC-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")};
+        const login::Reply first = logIn(request.computerId, request.user, request.password);
+        auto c = m_server.anonymousConnection();
+        c->SetLogin(request, first.token);
+        auto clone = c->Clone();
+        c->Open();
+        TServerMethods1Client client(c.get());
+        QCOMPARE(client.EchoString(QStringLiteral("bir")), QStringLiteral("bir"));
+
+        auto ender = m_server.anonymousConnection();
+        ender->SetToken(first.token);
+        ender->Logout();
+        try {
+            client.EchoString(QStringLiteral("iki"));
+            QFAIL("a connection of an ended token was still served");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(u"needs a login first"), qPrintable(e.message()));
+        }
+
+        c->Close();
+        c->Open();
+        QVERIFY(!c->Token().isEmpty() && c->Token() != first.token);
+        QCOMPARE(clone->Token(), c->Token());
+        QCOMPARE(TServerMethods1Client(c.get()).EchoString(QStringLiteral("üç")), QStringLiteral("üç"));
+
+        // Without the login behind it, an ended token is the end.
+        auto stale = m_server.anonymousConnection();
+        stale->SetToken(first.token);
+        try {
+            stale->Open();
+            QFAIL("an ended token opened a connection");
+        } catch (const ConnectionError &e) {
+            QVERIFY2(e.message().contains(u"log in again"), qPrintable(e.message()));
+        }
+    }
+
+    // Before a login a connection has little room: a big request closes it.
+    void bigRequestBeforeALoginIsRefused()
+    {
+        auto c = m_server.anonymousConnection();
+        c->Open();
+        const QByteArray call = rpc::encodeCall(*findMethod(u"EchoString"), {WireValue(QString(20000, u'x'))});
+        QVERIFY_THROWS_EXCEPTION(TrelvanError, rpc::decodeReply(*findMethod(u"EchoString"), c->Exchange(call)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.log().contains(u"allowed before a login"), 5000);
+    }
+
     // A password written by hand in plain text still logs in, and is a hash afterwards.
     void plainPasswordIsHashedAtItsFirstLogin()
     {
