@@ -1,6 +1,6 @@
 #include "adminrequest.h"
 
-#include "adminsecret.h"
+#include "secrets.h"
 #include "channelmessage.h"
 #include "errors.h"
 #include "notifications.h"

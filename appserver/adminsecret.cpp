@@ -1,9 +1,10 @@
 #include "adminsecret.h"
 
+#include "errors.h"
+#include "secrets.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <sodium.h>
 
 QString adminSecretPath(const QString &databasePath)
 {
@@ -28,14 +29,13 @@ QString loadOrCreateAdminSecret(const QString &databasePath, QString *error)
     const QString path = adminSecretPath(databasePath);
     if (QFile::exists(path))
         return readAdminSecret(path, error);
-    if (sodium_init() < 0) {
-        *error = QStringLiteral("libsodium cannot start");
+    QByteArray secret;
+    try {
+        secret = randomSecret().toLatin1();
+    } catch (const TrelvanError &e) {
+        *error = e.message();
         return {};
     }
-    unsigned char bytes[32];
-    randombytes_buf(bytes, sizeof bytes);
-    const QByteArray secret = QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
-                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     // Made owner-only before anything is in it; a server starting beside this one at the
     // same moment may have made it first, and then its secret is the one.
     QFile file(path);
@@ -51,11 +51,4 @@ QString loadOrCreateAdminSecret(const QString &databasePath, QString *error)
         return {};
     }
     return QString::fromLatin1(secret);
-}
-
-bool sameSecret(const QString &a, const QString &b)
-{
-    const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    return !x.isEmpty() && x.size() == y.size() &&
-           sodium_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
 }

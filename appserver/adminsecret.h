@@ -12,5 +12,3 @@ QString adminSecretPath(const QString &databasePath);
 QString loadOrCreateAdminSecret(const QString &databasePath, QString *error);
 // Reads an existing secret file; empty with *error set when it cannot.
 QString readAdminSecret(const QString &path, QString *error);
-// Compares in constant time.
-bool sameSecret(const QString &a, const QString &b);

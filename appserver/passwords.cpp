@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "errors.h"
+#include "secrets.h"
 
 #include <QSqlQuery>
 
@@ -58,11 +59,8 @@ bool verify(const QString &stored, const QString &typed)
 {
     initialise();
     const QByteArray utf8 = typed.toUtf8();
-    if (!isHashed(stored)) {
-        const QByteArray plain = stored.toUtf8();
-        return plain.size() == utf8.size() &&
-               sodium_memcmp(plain.constData(), utf8.constData(), size_t(plain.size())) == 0;
-    }
+    if (!isHashed(stored))
+        return sameSecret(stored, typed);
     const QByteArray h = stored.toLatin1();
     Turn turn;
     return crypto_pwhash_str_verify(h.constData(), utf8.constData(), size_t(utf8.size())) == 0;

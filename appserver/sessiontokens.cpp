@@ -1,16 +1,10 @@
 #include "sessiontokens.h"
 
-#include <sodium.h>
+#include "secrets.h"
 
 QString SessionTokens::issue(const Identity &identity, qint64 nowMs)
 {
-    unsigned char bytes[32];
-    if (sodium_init() < 0) // once, and safe to repeat
-        qFatal("libsodium cannot start");
-    randombytes_buf(bytes, sizeof bytes);
-    const QString token = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token = randomSecret();
     std::lock_guard lock(m_mutex);
     dropExpired(nowMs);
     m_tokens.insert(token, {identity, nowMs});

@@ -71,15 +71,12 @@ public:
     // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
     void logIn(TSQLConnection &connection) const
     {
-        auto once = connection.Clone();
-        once->SetToken({});
-        once->Open();
-        const login::Reply reply = login::decodeReply(once->Exchange(login::encodeRequest(
-            {QStringLiteral("BENCH-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")})));
+        const login::Reply reply = connection.LogIn(
+            {QStringLiteral("BENCH-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")});
+        connection.Close();
         if (reply.refused != login::Refusal::None)
             throw RemoteError(QStringLiteral("the benchmark's login was refused: ") +
                               login::refusalText(reply.refused));
-        connection.SetToken(reply.token);
     }
 
     quint16 port = 0;

@@ -82,13 +82,12 @@ std::optional<GirisCevabi> sunucudaGiris(std::unique_ptr<TSQLConnection> connect
         return std::nullopt;
     std::optional<GirisCevabi> cevap;
     try {
-        const login::Reply reply = login::decodeReply(connection->Exchange(login::encodeRequest(istek)));
+        // Accepted, it gives the main connection (whose clone this is) the token.
+        const login::Reply reply = connection->LogIn(istek);
         cevap.emplace();
         cevap->red = reply.refused;
         if (reply.refused == login::Refusal::None) {
             cevap->bilgi = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
-            cevap->token = reply.token;
-            cevap->istek = istek;
             // The copy overwrote the machine fields; the public address stays the server's.
             MakineBilgileriniDoldur(*cevap->bilgi, config);
         }
@@ -385,7 +384,6 @@ void Tgirisform::girisSonucu(const std::optional<GirisCevabi> &cevap)
         return;
     }
     Bilgim.Kopyala(*cevap->bilgi);
-    bagim.SetLogin(cevap->istek, cevap->token);
     AyarKaydet();
     const int tip = Bilgim.MusteriTipi();
     if ((tip == 1 || tip == 2) && !(m_adimlar.CariSecimiAc && m_adimlar.CariSecimiAc())) {

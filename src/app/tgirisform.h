@@ -25,13 +25,11 @@ class QPushButton;
 class TSQLConnection;
 struct TSonucBilgisi;
 
-// What the server said to the login: the session and its token, or why not.
+// What the server said to the login: the session, or why not.
 struct GirisCevabi
 {
     login::Refusal red = login::Refusal::None;
     std::shared_ptr<TSonucBilgisi> bilgi;
-    QString token;
-    login::Request istek; // what it was given for: the connection logs in again with it
 };
 
 class Tgirisform : public QDialog

@@ -178,6 +178,15 @@ QString TSQLConnection::Token() const
     return m_session->token;
 }
 
+login::Reply TSQLConnection::LogIn(const login::Request &request)
+{
+    Open();
+    const login::Reply reply = login::decodeReply(Exchange(login::encodeRequest(request)));
+    if (reply.refused == login::Refusal::None)
+        SetLogin(request, reply.token);
+    return reply;
+}
+
 void TSQLConnection::Logout()
 {
     QString token;

@@ -39,6 +39,10 @@ public:
     void SetToken(const QString &token); // a token of its own, without a login to renew it
     void SetLogin(const login::Request &request, const QString &token);
     QString Token() const;
+    // Sends the login on this connection, opening it when needed; when accepted, this
+    // connection and its clones carry the token and renew it with this login. Throws
+    // ConnectionError or ProtocolError as Exchange does, RemoteError for an error answer.
+    login::Reply LogIn(const login::Request &request);
     // Ends the token on the server (the client is leaving), on a connection of its own
     // with short time limits; a server out of reach lets it lapse on its own.
     void Logout();

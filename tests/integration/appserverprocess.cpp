@@ -147,13 +147,9 @@ void AppServerProcess::logIn(TSQLConnection &connection) const
 
 void AppServerProcess::logInAs(TSQLConnection &connection, const QString &user, const QString &password)
 {
-    auto once = connection.Clone();
-    once->SetToken({});
-    once->Open();
-    const login::Reply reply = login::decodeReply(
-        once->Exchange(login::encodeRequest({computerIdOf(user), user, password})));
+    const login::Reply reply = connection.LogIn({computerIdOf(user), user, password});
+    connection.Close();
     if (reply.refused != login::Refusal::None)
         throw RemoteError(QStringLiteral("the test login as %1 was refused: %2")
                               .arg(user, login::refusalText(reply.refused)));
-    connection.SetToken(reply.token);
 }

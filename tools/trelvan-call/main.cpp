@@ -123,14 +123,13 @@ int main(int argc, char *argv[])
     if (parser.isSet(userOpt)) {
         const QString computerId = parser.isSet(computerOpt) ? parser.value(computerOpt) : BilgisayarIdAl();
         try {
-            const login::Reply reply = login::decodeReply(connection.Exchange(
-                login::encodeRequest({computerId, parser.value(userOpt), parser.value(passwordOpt)})));
+            // This connection is the user's then; the token ends when the call is done.
+            const login::Reply reply =
+                connection.LogIn({computerId, parser.value(userOpt), parser.value(passwordOpt)});
             if (reply.refused != login::Refusal::None) {
                 err << "trelvan-call: login refused: " << login::refusalText(reply.refused) << "\n";
                 return Remote;
             }
-            // This connection is the user's now; the token ends when the call is done.
-            connection.SetToken(reply.token);
         } catch (const ConnectionError &e) {
             err << "trelvan-call: " << e.message() << "\n";
             return NoConnection;
