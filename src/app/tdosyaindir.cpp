@@ -169,13 +169,23 @@ QByteArray fetch(QNetworkAccessManager &network, const QUrl &address, QObject *p
         QObject::connect(reply, &QNetworkReply::downloadProgress,
                          static_cast<Tdosyaindir *>(progressTo), progress);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Held in memory as it comes: a reply past what any installer is, is no installer.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
+        if (received > maxSetupBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     loop.exec();
 
     QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     // A failure status says more than the transfer error the network layer derives from it.
-    if (status >= 400)
+    if (tooLarge)
+        *error = QStringLiteral("Dosya beklenenden büyük (1 GB üstü)");
+    else if (status >= 400)
         *error = QStringLiteral("HTTP %1 %2")
                      .arg(status)
                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());

@@ -5,8 +5,8 @@
 // declared length, saves it in the local application-data folder under a temporary name
 // renamed when whole, starts it with "/silent" and ends the client. A failed download (no
 // answer, a time-out, a broken or short transfer, an HTTP failure status, no digest or one
-// that does not match, a reply that inflates past 1 GiB) is reported and the client ends
-// all the same; a failure is never saved or started, and a start that fails is said.
+// that does not match, a reply past 1 GiB as it arrives or inflated) is reported and the
+// client ends all the same; a failure is never saved or started, and a failed start is said.
 
 #include <QDialog>
 #include <QUrl>
