@@ -1,5 +1,6 @@
 #include "attemptthrottle.h"
 
+#include "connectionslots.h"
 #include "errors.h"
 
 #include <QDeadlineTimer>
@@ -86,8 +87,9 @@ bool throttledLookup(const QString &computerId, const QString &address,
                      const std::function<bool()> &lookup)
 {
     AttemptThrottle &throttle = AttemptThrottle::logins();
+    const QString peer = addressGroup(address);
     const AttemptThrottle::Verdict verdict =
-        throttle.check(computerId, address, QDeadlineTimer::current().deadline());
+        throttle.check(computerId, peer, QDeadlineTimer::current().deadline());
     if (verdict.refused)
         throw RemoteError(QStringLiteral("throttled: too many attempts with unknown computer IDs; "
                                          "try again in %1 s")
@@ -99,6 +101,6 @@ bool throttledLookup(const QString &computerId, const QString &address,
     // ID up between password guesses does not reset their count.
     const bool found = lookup();
     if (!found)
-        throttle.failed(computerId, address, QDeadlineTimer::current().deadline());
+        throttle.failed(computerId, peer, QDeadlineTimer::current().deadline());
     return found;
 }

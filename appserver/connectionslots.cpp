@@ -1,6 +1,18 @@
 #include "connectionslots.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
+
+QString addressGroup(const QString &address)
+{
+    QHostAddress host;
+    if (!host.setAddress(address) || host.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    Q_IPV6ADDR bytes = host.toIPv6Address();
+    std::fill(bytes.c + 8, bytes.c + 16, quint8(0));
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
+}
 
 ConnectionSlots::ConnectionSlots(int maxTotal, int maxPerAddress)
     : m_maxTotal(maxTotal), m_maxPerAddress(maxPerAddress)

@@ -11,6 +11,10 @@
 #include <memory>
 #include <mutex>
 
+// What the caps and the login throttle count as one peer: an IPv4 address, or an IPv6
+// address's /64 (one subscriber's network, which hands out addresses freely).
+QString addressGroup(const QString &address);
+
 class ConnectionSlots
 {
     struct State;

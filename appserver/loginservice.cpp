@@ -1,6 +1,7 @@
 #include "loginservice.h"
 
 #include "attemptthrottle.h"
+#include "connectionslots.h"
 #include "database.h"
 #include "passwords.h"
 #include "recordjson.h"
@@ -20,8 +21,9 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
         return outcome;
     };
     AttemptThrottle &throttle = AttemptThrottle::logins();
+    const QString peer = addressGroup(peerAddress);
     const auto now = [] { return QDeadlineTimer::current().deadline(); };
-    const AttemptThrottle::Verdict verdict = throttle.check(request.computerId, peerAddress, now());
+    const AttemptThrottle::Verdict verdict = throttle.check(request.computerId, peer, now());
     if (verdict.refused)
         return refuse(login::Refusal::Throttled);
     if (verdict.delayMs > 0)
@@ -30,14 +32,14 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
     std::optional<RegisteredLogin> found =
         registeredLogin(db, request.computerId, config.clientVersion, peerAddress);
     if (!found) {
-        throttle.failed(request.computerId, peerAddress, now());
+        throttle.failed(request.computerId, peer, now());
         return refuse(login::Refusal::UnknownComputer);
     }
     // The name is compared as typed, as the form always did; the password verifies
     // whichever way it is stored.
     if (request.user != found->session.ADI() ||
         !passwords::verify(found->storedPassword, request.password)) {
-        throttle.failed(request.computerId, peerAddress, now());
+        throttle.failed(request.computerId, peer, now());
         return refuse(login::Refusal::WrongPassword);
     }
     throttle.succeeded(request.computerId);

@@ -182,7 +182,7 @@ bool RpcServer::start(QString *error)
 void RpcServer::incomingConnection(qintptr socketDescriptor)
 {
     const QString peer = peerOf(socketDescriptor);
-    std::shared_ptr<ConnectionSlots::Slot> slot = m_slots->admit(peer);
+    std::shared_ptr<ConnectionSlots::Slot> slot = m_slots->admit(addressGroup(peer));
     if (!slot) {
         QTcpSocket closing;
         closing.setSocketDescriptor(socketDescriptor);

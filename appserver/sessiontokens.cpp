@@ -2,11 +2,25 @@
 
 #include "secrets.h"
 
+#include <QList>
+
+#include <algorithm>
+
 QString SessionTokens::issue(const Identity &identity, qint64 nowMs)
 {
     const QString token = randomSecret();
     std::lock_guard lock(m_mutex);
     dropExpired(nowMs);
+    QList<QHash<QString, Entry>::iterator> same;
+    for (auto it = m_tokens.begin(); it != m_tokens.end(); ++it)
+        if (it->identity.user == identity.user && it->identity.computerId == identity.computerId)
+            same.append(it);
+    if (same.size() >= perLogin) {
+        const auto oldest = *std::min_element(same.cbegin(), same.cend(), [](auto a, auto b) {
+            return a->lastUsedMs < b->lastUsedMs;
+        });
+        m_tokens.erase(oldest);
+    }
     m_tokens.insert(token, {identity, nowMs});
     return token;
 }

@@ -25,6 +25,10 @@ class SessionTokens
 {
 public:
     static constexpr qint64 idleLimitMs = 12LL * 60 * 60 * 1000;
+    // Logins of one user from one computer keep at most this many tokens (a client, its
+    // tools, an office sharing one registration); a new one ends the least recently used,
+    // so logging in again and again cannot grow the store.
+    static constexpr int perLogin = 64;
 
     QString issue(const Identity &identity, qint64 nowMs);
     // Who the token is, marking it used; nullopt for an unknown or expired token.

@@ -4,6 +4,7 @@
 #include "appserverconfig.h"
 #include "attemptthrottle.h"
 #include "connectionslots.h"
+#include "sessiontokens.h"
 
 #include <QtTest>
 
@@ -75,11 +76,48 @@ private slots:
         QCOMPARE(counts.open(), 2);
     }
 
+    void peersAreCountedByAddressGroup_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("IPv4") << "192.0.2.7" << "192.0.2.7";
+        QTest::newRow("IPv6 host in its /64") << "2001:db8:1:2:aaaa:bbbb:cccc:dddd" << "2001:db8:1:2::/64";
+        QTest::newRow("IPv6 loopback") << "::1" << "::/64";
+        QTest::newRow("not an address") << "?" << "?";
+    }
+    void peersAreCountedByAddressGroup()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, group);
+        QCOMPARE(addressGroup(address), group);
+    }
+
     void connectionsFitTheOpenFileLimit()
     {
         QVERIFY(ConnectionSlots::fittingConnections(1024) * 8 + 128 <= 1024);
         QCOMPARE(ConnectionSlots::fittingConnections(100), 8);
         QCOMPARE(ConnectionSlots::fittingConnections(qint64(1) << 30), 4096);
+    }
+
+    // Logging in again and again from one computer keeps a bounded set of tokens: the
+    // least recently used goes; other logins are not touched.
+    void tokensPerLoginAreBounded()
+    {
+        SessionTokens tokens;
+        const Identity bayi{1, QStringLiteral("BAYI"), 1001, 0, 1, QStringLiteral("PC-1")};
+        const Identity other{1, QStringLiteral("BAYI"), 1001, 0, 1, QStringLiteral("PC-2")};
+        const QString kept = tokens.issue(other, 0);
+        QStringList issued;
+        for (int i = 0; i < SessionTokens::perLogin + 3; ++i) {
+            issued << tokens.issue(bayi, 10 + i);
+            tokens.use(issued.first(), 100 + i); // the first stays in use
+        }
+        QCOMPARE(tokens.count(), SessionTokens::perLogin + 1);
+        QVERIFY(tokens.use(issued.first(), 200));
+        QVERIFY(tokens.use(issued.last(), 200));
+        QVERIFY(!tokens.use(issued.at(1), 200));
+        QVERIFY(tokens.use(kept, 200));
+        QVERIFY(!tokens.use(kept, 200 + SessionTokens::idleLimitMs + 1)); // idle too long
     }
 
     void limitOption_data()
