@@ -32,14 +32,6 @@ namespace {
 constexpr int bayiCarino = 1001;
 constexpr int panoCarino = 1005; // the demo's account that --board-balances fills
 
-QString argValue(int argc, char **argv, const char *name, const QString &fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return fallback;
-}
-
 TSonucBilgisi oturum(int sirano, const char *adi, int carino, int tip)
 {
     TSonucBilgisi s;

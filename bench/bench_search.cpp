@@ -38,14 +38,6 @@ namespace {
 
 const QString benchComputer = QStringLiteral("BENCH-SEARCH");
 
-QString argValue(int argc, char **argv, const char *name, const QString &fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return fallback;
-}
-
 int stocksIn(const QString &path)
 {
     QSqlQuery q(database::forThisThread(path));

@@ -7,6 +7,7 @@
 //   bench_statement [--reps N] [--movements N] [--receipt-mb N] [--db PATH]
 
 #include "belgealac.h"
+#include "benchutil.h"
 #include "cariekstre.h"
 #include "database.h"
 #include "datasethelpers.h"
@@ -29,14 +30,6 @@
 using namespace bench;
 
 namespace {
-
-QString argValue(int argc, char **argv, const char *name, const QString &fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return fallback;
-}
 
 // Resident memory now and at its peak since the last reset, in bytes (Linux).
 qint64 statusBytes(const char *key)

@@ -43,14 +43,6 @@ namespace {
 constexpr int bayiSirano = 1; // the demo login BAYI and its account
 constexpr int bayiCarino = 1001;
 
-QString argValue(int argc, char **argv, const char *name, const QString &fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return fallback;
-}
-
 TSonucBilgisi oturum()
 {
     TSonucBilgisi s;

@@ -3,6 +3,7 @@
 // Small helpers shared by the benchmarks: repeated timing and heap figures.
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +62,15 @@ inline int repsFromArgs(int argc, char **argv, int fallback)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--reps") == 0)
             return std::max(1, std::atoi(argv[i + 1]));
+    return fallback;
+}
+
+// The value after "name" on the command line, else the fallback.
+inline QString argValue(int argc, char **argv, const char *name, const QString &fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
     return fallback;
 }
 
