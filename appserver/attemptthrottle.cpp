@@ -83,24 +83,33 @@ AttemptThrottle &AttemptThrottle::logins()
     return throttle;
 }
 
+AttemptThrottle::Verdict AttemptThrottle::admit(const QString &id, const QString &address)
+{
+    const Verdict verdict = check(id, addressGroup(address), QDeadlineTimer::current().deadline());
+    // Holding this connection's own thread: a guesser waits, nobody else does.
+    if (!verdict.refused && verdict.delayMs > 0)
+        QThread::msleep(ulong(verdict.delayMs));
+    return verdict;
+}
+
+void AttemptThrottle::failedNow(const QString &id, const QString &address)
+{
+    failed(id, addressGroup(address), QDeadlineTimer::current().deadline());
+}
+
 bool throttledLookup(const QString &computerId, const QString &address,
                      const std::function<bool()> &lookup)
 {
     AttemptThrottle &throttle = AttemptThrottle::logins();
-    const QString peer = addressGroup(address);
-    const AttemptThrottle::Verdict verdict =
-        throttle.check(computerId, peer, QDeadlineTimer::current().deadline());
+    const AttemptThrottle::Verdict verdict = throttle.admit(computerId, address);
     if (verdict.refused)
         throw RemoteError(QStringLiteral("throttled: too many attempts with unknown computer IDs; "
                                          "try again in %1 s")
                               .arg((verdict.retryAfterMs + 999) / 1000));
-    // Holding this connection's own thread: a guesser waits, nobody else does.
-    if (verdict.delayMs > 0)
-        QThread::msleep(ulong(verdict.delayMs));
     // A lookup that finds the ID clears nothing: only a good login does, so looking a known
     // ID up between password guesses does not reset their count.
     const bool found = lookup();
     if (!found)
-        throttle.failed(computerId, peer, QDeadlineTimer::current().deadline());
+        throttle.failedNow(computerId, address);
     return found;
 }

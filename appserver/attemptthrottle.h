@@ -39,6 +39,11 @@ public:
     void failed(const QString &id, const QString &address, qint64 nowMs);
     void succeeded(const QString &id);
 
+    // check() and failed() on the monotonic clock, counting the address by its group
+    // (addressGroup()); admit() holds the calling thread for the delay the verdict asks.
+    Verdict admit(const QString &id, const QString &address);
+    void failedNow(const QString &id, const QString &address);
+
     // The server's one throttle for login lookups.
     static AttemptThrottle &logins();
 

@@ -1,7 +1,6 @@
 #include "loginservice.h"
 
 #include "attemptthrottle.h"
-#include "connectionslots.h"
 #include "database.h"
 #include "passwords.h"
 #include "recordjson.h"
@@ -9,7 +8,6 @@
 
 #include <QDeadlineTimer>
 #include <QSqlQuery>
-#include <QThread>
 
 LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
                          const AppServerConfig &config, const QString &peerAddress,
@@ -21,25 +19,20 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
         return outcome;
     };
     AttemptThrottle &throttle = AttemptThrottle::logins();
-    const QString peer = addressGroup(peerAddress);
-    const auto now = [] { return QDeadlineTimer::current().deadline(); };
-    const AttemptThrottle::Verdict verdict = throttle.check(request.computerId, peer, now());
-    if (verdict.refused)
+    if (throttle.admit(request.computerId, peerAddress).refused)
         return refuse(login::Refusal::Throttled);
-    if (verdict.delayMs > 0)
-        QThread::msleep(ulong(verdict.delayMs));
 
     std::optional<RegisteredLogin> found =
         registeredLogin(db, request.computerId, config.clientVersion, peerAddress);
     if (!found) {
-        throttle.failed(request.computerId, peer, now());
+        throttle.failedNow(request.computerId, peerAddress);
         return refuse(login::Refusal::UnknownComputer);
     }
     // The name is compared as typed, as the form always did; the password verifies
     // whichever way it is stored.
     if (request.user != found->session.ADI() ||
         !passwords::verify(found->storedPassword, request.password)) {
-        throttle.failed(request.computerId, peer, now());
+        throttle.failedNow(request.computerId, peerAddress);
         return refuse(login::Refusal::WrongPassword);
     }
     throttle.succeeded(request.computerId);
@@ -51,7 +44,7 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
                         {passwords::hash(request.password), found->identity.user});
     }
     outcome.reply.sessionJson = QString::fromUtf8(recordToJson(found->session));
-    outcome.reply.token = tokens.issue(found->identity, now());
+    outcome.reply.token = tokens.issue(found->identity, QDeadlineTimer::current().deadline());
     outcome.identity = found->identity;
     return outcome;
 }
