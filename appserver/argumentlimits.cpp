@@ -10,6 +10,7 @@ constexpr qsizetype searchChars = 100;
 constexpr qsizetype fieldChars = 1000; // as the request form's fields
 constexpr qsizetype noteChars = 8000;  // as the request form's note
 constexpr qsizetype recordBytes = 64 * 1024;
+constexpr qsizetype messageChars = 64 * 1024; // a mail's free text
 constexpr qsizetype mailBytes = 100 * 1024;
 constexpr qsizetype echoChars = 100 * 1024;
 
@@ -30,8 +31,8 @@ qsizetype charLimit(const MethodInfo &method, const ParamInfo &p)
         return echoChars;
     if (named(p, "kod") || named(p, "aranan") || named(p, "s"))
         return searchChars;
-    if (isMail(method) && (named(p, "konu") || named(p, "baslik")))
-        return mailBytes; // the whole mail is held to mailBytes below
+    if (isMail(method) && named(p, "konu"))
+        return messageChars; // and the whole mail to mailBytes below
     if (named(p, "_aciklama") || named(p, "aciklamam"))
         return noteChars;
     return fieldChars;

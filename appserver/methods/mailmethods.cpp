@@ -83,23 +83,14 @@ const char *const mailColumns[] = {"bilgisayarid", "baslik",  "firmaadi",     "a
                                    "ilce",         "sehir",   "telefon",      "fax",    "vd",
                                    "vn",           "yetkili", "kullaniciadi", "sifre",  "mail",
                                    "kargoambar",   "konu"};
-constexpr int fieldLimit = 1000;        // characters of one form field
-constexpr int messageLimit = 64 * 1024; // characters of a free message
-
-// One line for the log: no control characters, at most limit characters.
 // Stores a mail ('mesaj' with its text konu) or a request ('istek') and answers 1.
 void storeMail(CallContext &ctx, const char *tur)
 {
     const int count = int(ctx.method().params.size());
+    // Their sizes were checked with every argument's (argumentlimits.h).
     QStringList values;
     for (int i = 0; i < count; ++i) {
         const QString value = ctx.text(i);
-        const bool message = i == 16;
-        if (value.size() > (message ? messageLimit : fieldLimit))
-            throw RemoteError(QStringLiteral("%1 çok uzun: %2 karakter (en çok %3)")
-                                  .arg(QLatin1StringView(ctx.method().params[size_t(i)].name))
-                                  .arg(value.size())
-                                  .arg(message ? messageLimit : fieldLimit));
         values << (value.isNull() ? QStringLiteral("") : value); // the columns are NOT NULL
     }
     // A free message carries the sender's current password only because the client copies

@@ -227,7 +227,8 @@ private slots:
         QTest::newRow("order note at 8000") << "SiparisKaydet" << 4 << 8000 << QChar(u'ş') << true;
         QTest::newRow("order note at 8001") << "SiparisKaydet" << 4 << 8001 << QChar(u'ş') << false;
         QTest::newRow("stock name at 1001") << "SepetEkle2" << 4 << 1001 << QChar(u'ş') << false;
-        QTest::newRow("mail at 100 KB") << "MailGonserCariNormal" << 16 << 102000 << QChar(u'a') << true;
+        QTest::newRow("mail message at 64 K") << "MailGonserCariNormal" << 16 << 65536 << QChar(u'a') << true;
+        QTest::newRow("mail message over 64 K") << "MailGonserCariNormal" << 16 << 65537 << QChar(u'a') << false;
         QTest::newRow("mail over 100 KB") << "MailGonserCariNormal" << 16 << 60000 << QChar(u'ş') << false;
         QTest::newRow("session record of 70 KB") << "SepetSayisi" << 0 << 70000 << QChar(u'a') << false;
     }
