@@ -2,6 +2,7 @@
 
 #include "adminrequest.h"
 #include "argumentlimits.h"
+#include "authorisation.h"
 #include "logtext.h"
 #include "calldispatcher.h"
 #include "channelmessage.h"
@@ -81,7 +82,7 @@ void refuse(QTcpSocket &socket, const QString &message)
 }
 
 QByteArray answer(const AppServerConfig &config, const QByteArray &payload, const QString &peer,
-                  bool loggedIn, QString &logName, QString &outcome)
+                  const std::optional<Identity> &caller, QString &logName, QString &outcome)
 {
     rpc::Call call;
     try {
@@ -104,12 +105,15 @@ QByteArray answer(const AppServerConfig &config, const QByteArray &payload, cons
             QStringLiteral("Unknown method TServerMethods1.%1").arg(call.name));
     }
     // Before the login only the lookup the login form needs is served.
-    if (!loggedIn && call.method->id != int(MethodId::BuyukGetir)) {
+    if (!caller && call.method->id != int(MethodId::BuyukGetir)) {
         outcome = QStringLiteral("refused: not logged in");
         return rpc::encodeError(QStringLiteral("%1 needs a login first").arg(call.method->text()));
     }
     try {
         checkArgumentSizes(*call.method, call.params);
+        if (caller)
+            authorise(*call.method, call.params, *caller,
+                      database::forThisThread(config.databasePath));
         CallContext context(config, *call.method, std::move(call.params), peer);
         CallDispatcher::instance().dispatch(context);
         outcome = QStringLiteral("ok");
@@ -333,7 +337,7 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                 } else if (admin::isRequest(payload)) {
                     reply = admin::answer(payload, peer, config.adminSecret, hub, name, outcome);
                 } else {
-                    reply = answer(config, payload, peer, identity.has_value(), name, outcome);
+                    reply = answer(config, payload, peer, identity, name, outcome);
                 }
             } catch (const ProtocolError &) {
                 throw; // unreadable: the stream cannot be trusted, the connection closes

@@ -199,11 +199,15 @@ int main(int argc, char **argv)
         };
         client.SepetHepsiniSil(kopya());
         const DataTable found = list->stok();
-        const int stokCol = found.indexOf(u"STOK_STOKNO");
+        auto value = [&found](int row, QStringView name) {
+            return found.toDouble(row % found.rowCount(), found.indexOf(name));
+        };
+        // At the dealer's own prices, as the list shows them: the server takes no better.
         for (int r = 0; r < 500; ++r)
-            client.SepetEkle2(kopya(), bayiCarino, int(found.toInt(r % found.rowCount(), stokCol)),
-                              QString(), QString(), 1 + r % 5, 20, 100 + r, 10, bayiSirano, 0, 5, 0,
-                              0);
+            client.SepetEkle2(kopya(), bayiCarino, int(value(r, u"STOK_STOKNO")), QString(),
+                              QString(), 1 + r % 5, int(value(r, u"KDV")), value(r, u"FIYAT"),
+                              value(r, u"IND1"), bayiSirano, 0, value(r, u"IND2"),
+                              value(r, u"IND3"), value(r, u"IND4"));
     }
     SepetGorunumu basket(form.bagc(), form.sbilgi());
     basket.resize(1280, 700);

@@ -13,22 +13,29 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 struct Stock
 {
+    int stokno = 0;
     QString barkod, adi;
+    double listeFiyat = 0, kampFiyat = 0, kdv = 0;
 };
 
 Stock requireStock(QSqlDatabase db, int stokno)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT barkod, adi FROM stoklar WHERE stokno = ?"));
+    q.prepare(QStringLiteral(
+        "SELECT barkod, adi, listefiyat, kampfiyat, kdv FROM stoklar WHERE stokno = ?"));
     q.addBindValue(stokno);
     database::exec(q);
     if (!q.next())
         throw RemoteError(QStringLiteral("Stok bulunamadı: %1").arg(stokno));
-    return {q.value(0).toString(), q.value(1).toString()};
+    return {stokno, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+            q.value(3).toDouble(), q.value(4).toDouble()};
 }
 
 // The values SepetEkle2 and SepetGuncelle2 share, checked before anything is written.
@@ -53,6 +60,45 @@ LineInput readLineInput(const CallContext &ctx)
     in.verenid = ctx.integer(9);
     requireSameUser(*in.session, in.verenid);
     return in;
+}
+
+// The figures a line already carries (a salesman may have set them for the dealer).
+struct LineFigures
+{
+    double fiyat = 0;
+    DiscountRates rates{};
+};
+
+bool noBetterThan(const LineInput &in, const LineFigures &limit)
+{
+    constexpr double tolerance = 1e-6; // the client sends back the figures it was given
+    if (in.fiyat < limit.fiyat - tolerance)
+        return false;
+    for (size_t i = 0; i < in.rates.size(); ++i)
+        if (std::max(in.rates[i], 0.0) > std::max(limit.rates[i], 0.0) + tolerance)
+            return false;
+    return true;
+}
+
+// A dealer orders at the price the catalogue gives him (list price and his rates, or the
+// campaign price), or at a less favourable one; a line keeps the figures it already has
+// (set by a salesman) when only its quantity changes. A salesman sets his own price.
+void requireDealerPrice(const User &user, const Account &account, const Stock &stock,
+                        const LineInput &in, const std::optional<LineFigures> &current = {})
+{
+    if (user.musteriTipi == 1 || user.musteriTipi == 2)
+        return;
+    const StockPrice p = priceStock(stock.listeFiyat, stock.kampFiyat, stock.kdv, account.rates);
+    if (noBetterThan(in, {p.fiyat, p.rates}))
+        return;
+    if (current && noBetterThan(in, *current))
+        return;
+    throw RemoteError(
+        QStringLiteral("%1: bayi fiyatından düşük fiyat ya da daha yüksek iskonto verilemez "
+                       "(fiyat %2, iskonto %3)")
+            .arg(stock.adi)
+            .arg(p.fiyat, 0, 'f', 2)
+            .arg(p.indirimYazi));
 }
 
 void bindAmounts(QSqlQuery &q, const LineInput &in)
@@ -80,9 +126,10 @@ void sepetEkle2(CallContext &ctx)
     const int k = ctx.integer(10) > 0 ? 1 : 0;
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
-    requireAccount(db, in.carino);
+    const Account account = requireAccount(db, in.carino);
     const User user = requireUser(db, in.verenid);
     const Stock stock = requireStock(db, stokno);
+    requireDealerPrice(user, account, stock, in);
     const QDateTime now = QDateTime::currentDateTime();
 
     QSqlQuery q(db);
@@ -115,10 +162,12 @@ void sepetGuncelle2(CallContext &ctx)
     const int sepetSirano = ctx.integer(10);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    const Account account = requireAccount(db, in.carino);
     const User user = requireUser(db, in.verenid);
 
     QSqlQuery line(db);
-    line.prepare(QStringLiteral("SELECT stokno FROM sepet WHERE sirano = ? AND carino = ?"));
+    line.prepare(QStringLiteral("SELECT stokno, birimfiyat, ind1, ind2, ind3, ind4 FROM sepet"
+                                " WHERE sirano = ? AND carino = ?"));
     line.addBindValue(sepetSirano);
     line.addBindValue(in.carino);
     database::exec(line);
@@ -126,7 +175,12 @@ void sepetGuncelle2(CallContext &ctx)
         throw RemoteError(QStringLiteral("Sepet satırı bulunamadı: %1").arg(sepetSirano));
     if (stokno != 0 && stokno != line.value(0).toInt())
         throw RemoteError(QStringLiteral("Sepet satırı %1 stok %2 için değil").arg(sepetSirano).arg(stokno));
+    LineFigures current{line.value(1).toDouble(), {}};
+    for (int i = 0; i < 4; ++i)
+        current.rates[size_t(i)] = line.value(2 + i).toDouble();
+    const int lineStock = line.value(0).toInt();
     line.finish();
+    requireDealerPrice(user, account, requireStock(db, lineStock), in, current);
 
     QSqlQuery q(db);
     q.prepare(QStringLiteral(

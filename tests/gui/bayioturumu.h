@@ -31,3 +31,25 @@ inline std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s = oturum())
 }
 
 } // namespace bayi
+
+// The demo regional manager BOLGE acting for BAYI's account. The server takes a salesman's
+// lines at the price he gives, so tests set up baskets with figures of their own through
+// him (a connection of AppServerProcess::connectionAs("BOLGE")).
+namespace bolge {
+
+constexpr int sirano = 3;
+
+inline TSonucBilgisi oturum()
+{
+    TSonucBilgisi s = bayi::oturum(2);
+    s.SetSirano(sirano);
+    s.SetADI(QStringLiteral("BOLGE"));
+    return s;
+}
+
+inline std::unique_ptr<TSonucBilgisi> kopya()
+{
+    return bayi::kopya(oturum());
+}
+
+} // namespace bolge

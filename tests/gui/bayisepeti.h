@@ -20,11 +20,18 @@ struct Sekme
     SepetGorunumu gorunum{bagc, sbilgi};
     SepetSatirIslemleri islemler{gorunum, sbilgi};
 
-    explicit Sekme(const AppServerProcess &server)
+    // As BAYI, or as the regional manager BOLGE working for BAYI's account (who may turn
+    // to any other account).
+    explicit Sekme(const AppServerProcess &server, bool bolgeOlarak = false)
     {
         bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         bagc.SetParam(QStringLiteral("Port"), QString::number(server.port()));
-        server.logIn(bagc);
+        if (bolgeOlarak) {
+            sbilgi = bolge::oturum();
+            server.logIn(bagc, QStringLiteral("BOLGE"));
+        } else {
+            server.logIn(bagc);
+        }
         gorunum.setRetryPause(1);
         gorunum.resize(1300, 700);
         gorunum.show();

@@ -100,9 +100,16 @@ class tst_Balances : public QObject
     AppServerProcess server;
     std::unique_ptr<SunucuVeritabani> db;
 
+    // A connection logged in as the demo user of session s (BAYI, TEMSILCI or BOLGE).
+    std::unique_ptr<TSQLConnection> baglanti(const TSonucBilgisi &s) const
+    {
+        static const char *const adlar[] = {"", "BAYI", "TEMSILCI", "BOLGE"};
+        return server.connectionAs(QString::fromLatin1(adlar[s.Sirano()]));
+    }
+
     DataTable bakiyeler(int hesap = carino)
     {
-        auto con = server.connection();
+        auto con = server.connectionAs(QStringLiteral("BOLGE"));
         con->Open();
         TServerMethods1Client client(con.get(), false);
         return client.BakiyelerVer2(hesap);
@@ -188,8 +195,8 @@ private slots:
         QCOMPARE(harfler, beklenen);
 
         // The window applies it to its columns and its menu.
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge(tip);
+        auto bagc = baglanti(s);
         Tbakiyesiparisler w(*bagc, s, BakiyeGirisi(giris));
         const ListGrid *grid = w.grid();
         QCOMPARE(grid->isColumnShown(QStringLiteral("ILKFIYAT")), g.ilkFiyat);
@@ -256,8 +263,8 @@ private slots:
                          {onda}),
             QString());
 
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge();
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         const DataTable beklenen = bakiyeler();
@@ -330,8 +337,8 @@ private slots:
     void changeQuantity()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge();
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         const int satir = 1;
@@ -394,8 +401,8 @@ private slots:
     void changePrice()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge();
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         QVERIFY(odakla(*w, 2));
@@ -460,8 +467,8 @@ private slots:
     void deleteRemovesExactlyThatBalance()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge();
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         const DataTable once = bakiyeler();
@@ -497,9 +504,9 @@ private slots:
     void refusedChangeShowsTheServersText()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
         // The dealer BAYI claiming type 2: the window offers the commands, the server refuses.
         const TSonucBilgisi s = bolge(2, 1);
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         QVERIFY(odakla(*w, 0));
@@ -514,15 +521,15 @@ private slots:
             *w, [&] { w->BakiyeDegistir(); }, &ok));
         QVERIFY(!ok);
         QCOMPARE(yuklendi.size(), 1); // loaded again all the same
-        QVERIFY(platform.messages.last().text.contains(QStringLiteral("yetkisi yok")));
+        QVERIFY(platform.messages.last().text.contains(QStringLiteral("is not BAYI's")));
         QVERIFY(w->bakiyeler() == once);
     }
 
     void failuresAreReportedOnce()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
         const TSonucBilgisi s = bolge();
+        auto bagc = baglanti(s);
         auto w = pencere(*bagc, s);
         QVERIFY(w);
         QVERIFY(QTest::qWaitFor([&] { return !w->DipYukleniyor(); }, 10000));
@@ -560,8 +567,8 @@ private slots:
                       {carino})
                 .toInt();
         QVERIFY(musteri > 0);
-        auto bagc = server.connection();
         TSonucBilgisi temsilci = bolge(1, 2); // TEMSILCI, working for the demo dealer
+        auto bagc = baglanti(temsilci);
         Tseccari board(*bagc, temsilci);
         board.setBakiyeGosterici(CariBakiyeleriniGoster);
         QCOMPARE(board.bakiyelerKomutu(), board.satirMenusu()->actions().value(2));
@@ -602,7 +609,7 @@ private slots:
         TForm1 form{Yapilandirma{}};
         form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         form.bagc().SetParam(QStringLiteral("Port"), QString::number(server.port()));
-        server.logIn(form.bagc());
+        server.logIn(form.bagc(), QStringLiteral("BOLGE"));
         form.sbilgi().Kopyala(bolge());
         SiparisleriBagla(form);
         form.resize(1400, 900);

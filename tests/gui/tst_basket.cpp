@@ -95,11 +95,13 @@ class tst_Basket : public QObject
 
     void ekle(int stokno, const Satir &s)
     {
-        auto c = acik();
+        // Figures of the test's own: a line the regional manager gives.
+        auto c = server.connectionAs(QStringLiteral("BOLGE"));
+        c->Open();
         TServerMethods1Client client(c.get(), false);
         const int sonuc =
-            client.SepetEkle2(kopya(oturum()), bayi::carino, stokno, QString(), QString(), s.miktar,
-                              s.kdv, s.fiyat, s.ind1, bayi::sirano, 0, s.ind2, 0, 0);
+            client.SepetEkle2(bolge::kopya(), bayi::carino, stokno, QString(), QString(), s.miktar,
+                              s.kdv, s.fiyat, s.ind1, bolge::sirano, 0, s.ind2, 0, 0);
         QCOMPARE(sonuc, 1);
     }
 

@@ -68,13 +68,14 @@ private slots:
 
     void init()
     {
-        auto c = server.connection();
+        // Lines at figures of the test's own, given by the regional manager.
+        auto c = server.connectionAs(QStringLiteral("BOLGE"));
         c->Open();
         TServerMethods1Client client(c.get(), false);
-        client.SepetHepsiniSil(kopya());
+        client.SepetHepsiniSil(bolge::kopya());
         for (int stokno : std::as_const(stoklar))
-            QCOMPARE(client.SepetEkle2(kopya(), carino, stokno, QString(), QString(), 2, 20, 100,
-                                       10, sirano, 0, 0, 0, 0),
+            QCOMPARE(client.SepetEkle2(bolge::kopya(), carino, stokno, QString(), QString(), 2, 20,
+                                       100, 10, bolge::sirano, 0, 0, 0, 0),
                      1);
     }
 
@@ -163,7 +164,7 @@ private slots:
     // the label shows the server's text, and an account with none clears it.
     void overdueWarning()
     {
-        auto c = server.connection();
+        auto c = server.connectionAs(QStringLiteral("BOLGE")); // reads every account
         c->Open();
         TServerMethods1Client client(c.get(), false);
         int borclu = 0;
@@ -175,7 +176,7 @@ private slots:
         }
         QVERIFY2(borclu != 0, "the demo data has an account with overdue debts");
 
-        Sekme sekme(server);
+        Sekme sekme(server, true);
         sekme.sbilgi.SetCARINO(borclu);
         sekme.gorunum.ssepetShow();
         QTRY_COMPARE_WITH_TIMEOUT(sekme.gorunum.lbluyarbakiye->text(), uyari, 10000);

@@ -729,12 +729,16 @@ private slots:
         const int satir = sepetteOlmayanSatir(stok, once, true);
         QVERIFY(satir >= 0);
         const int stokno = tamsayi(stok, satir, "STOK_STOKNO");
-        auto oturum = std::make_unique<TSonucBilgisi>();
-        oturum->Kopyala(sbilgi);
-        QCOMPARE(m_client->SepetEkle2(std::move(oturum), 1001, stokno, QString(), QString(), 2,
-                                      sayi(stok, satir, "KDV") + 1, 100, 0, sbilgi.Sirano(), 0, 0,
-                                      0, 0),
-                 1);
+        {
+            // A line at another rate and price, as the regional manager may give one.
+            auto c = m_server.connectionAs(QStringLiteral("BOLGE"));
+            c->Open();
+            TServerMethods1Client bolgeci(c.get(), false);
+            QCOMPARE(bolgeci.SepetEkle2(bolge::kopya(), 1001, stokno, QString(), QString(), 2,
+                                        sayi(stok, satir, "KDV") + 1, 100, 0, bolge::sirano, 0, 0,
+                                        0, 0),
+                     1);
+        }
         p.liste->grid()->setCurrentRow(satir);
         int gorulenAdet = -1;
         diyaloguSur([&gorulenAdet](Tstokayarinti &d) {
@@ -844,8 +848,12 @@ private slots:
     void salesmanPriceCountsOnlyWhenChanging()
     {
         ScriptedPlatform platform;
+        // The representative TEMSILCI working for the demo dealer.
         TSonucBilgisi sbilgi = bayi::oturum(1);
-        Pencere p(*m_bagc, sbilgi);
+        sbilgi.SetSirano(2);
+        sbilgi.SetADI(QStringLiteral("TEMSILCI"));
+        const auto temsilci = m_server.connectionAs(QStringLiteral("TEMSILCI"));
+        Pencere p(*temsilci, sbilgi);
         QVERIFY(p.ara(QStringLiteral("filtre")));
         const DataTable &stok = p.liste->stok();
         const DataTable once = sepet();

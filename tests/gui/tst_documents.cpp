@@ -317,7 +317,7 @@ private slots:
     void boardReports()
     {
         ScriptedPlatform platform;
-        auto bagc = server.connection();
+        auto bagc = server.connectionAs(QStringLiteral("TEMSILCI"));
         TSonucBilgisi temsilci;
         temsilci.SetSirano(2);
         temsilci.SetADI(QStringLiteral("TEMSILCI"));

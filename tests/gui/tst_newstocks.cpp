@@ -362,10 +362,11 @@ private slots:
 
         // The basket holds it at another VAT rate: the change dialog for that line.
         {
-            auto c = acik();
+            auto c = server.connectionAs(QStringLiteral("BOLGE"));
+            c->Open();
             TServerMethods1Client client(c.get(), false);
-            QCOMPARE(client.SepetEkle2(bayi::kopya(), bayi::carino, stokno, QString(), QString(), 2,
-                                       1, 10, 0, 1, 0, 0, 0, 0),
+            QCOMPARE(client.SepetEkle2(bolge::kopya(), bayi::carino, stokno, QString(), QString(),
+                                       2, 1, 10, 0, bolge::sirano, 0, 0, 0, 0),
                      1);
         }
         p.sepet.SepetYukle();

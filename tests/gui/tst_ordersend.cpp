@@ -170,12 +170,14 @@ private slots:
 
     void init()
     {
-        std::unique_ptr<TSQLConnection> c;
-        auto client = istemci(c);
-        client->SepetHepsiniSil(kopya());
+        // Lines at figures of the test's own, given by the regional manager.
+        auto c = server.connectionAs(QStringLiteral("BOLGE"));
+        c->Open();
+        TServerMethods1Client client(c.get(), false);
+        client.SepetHepsiniSil(bolge::kopya());
         for (int stokno : std::as_const(stoklar))
-            QCOMPARE(client->SepetEkle2(kopya(), carino, stokno, QString(), QString(), 2, 20, 100,
-                                        10, sirano, 0, 0, 0, 0),
+            QCOMPARE(client.SepetEkle2(bolge::kopya(), carino, stokno, QString(), QString(), 2, 20,
+                                       100, 10, bolge::sirano, 0, 0, 0, 0),
                      1);
         secimler({1, 1});
     }

@@ -179,8 +179,9 @@ private slots:
                                              " VALUES (?, '999.99.001', 'Yeni Açılan Bayi')"),
                               {bos}),
                  QString());
-        auto bagc = server.connection();
-        TSonucBilgisi sbilgi = bayi::oturum();
+        // Its orders as the regional manager working for it sees them.
+        auto bagc = server.connectionAs(QStringLiteral("BOLGE"));
+        TSonucBilgisi sbilgi = bolge::oturum();
         sbilgi.SetCARINO(bos);
         OncekiSiparisler tab(*bagc, sbilgi, nullptr);
         bool failed = true;

@@ -187,8 +187,8 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        m_bagc = m_server.connection();
-        m_test = m_server.connection();
+        m_bagc = m_server.connectionAs(QStringLiteral("TEMSILCI"));
+        m_test = m_server.connectionAs(QStringLiteral("TEMSILCI"));
         m_test->Open();
         m_client = std::make_unique<TServerMethods1Client>(m_test.get(), false);
     }
@@ -508,12 +508,12 @@ private slots:
         tikla(board->durumTusu(Tseccari::tumCariler));
         const QList<int> once = carinolar(board->cariler());
         odakla(*board, 2);
-        // The board reads the caller's session: a dealer's number is refused by the server.
+        // The board sends the caller's session: another user's number is refused by the server.
         sbilgi.SetSirano(bayi);
         tikla(board->durumTusu(Tseccari::yeniTusu));
         QCOMPARE(platform.messages.size(), 1);
         QCOMPARE(platform.messages.at(0).title, QStringLiteral("Hata"));
-        QVERIFY2(platform.messages.at(0).text.contains(QStringLiteral("temsilci değil")),
+        QVERIFY2(platform.messages.at(0).text.contains(QStringLiteral("is not TEMSILCI's")),
                  qPrintable(platform.messages.at(0).text));
         QCOMPARE(carinolar(board->cariler()), once);
         QCOMPARE(board->odakSatiri(), 2);

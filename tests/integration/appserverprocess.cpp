@@ -5,6 +5,7 @@
 #include "tsqlconnection.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -145,9 +146,52 @@ void AppServerProcess::logIn(TSQLConnection &connection) const
     logInAs(connection, m_user, m_password);
 }
 
-void AppServerProcess::logInAs(TSQLConnection &connection, const QString &user, const QString &password)
+std::unique_ptr<TSQLConnection> AppServerProcess::connectionAs(const QString &user) const
 {
-    const login::Reply reply = connection.LogIn({computerIdOf(user), user, password});
+    auto connection = anonymousConnection();
+    logIn(*connection, user);
+    return connection;
+}
+
+void AppServerProcess::logIn(TSQLConnection &connection, const QString &user) const
+{
+    static const QHash<QString, QString> demo{
+        {QStringLiteral("BAYI"), QStringLiteral("BAYI123")},
+        {QStringLiteral("TEMSILCI"), QStringLiteral("TEMSILCI1")},
+        {QStringLiteral("BOLGE"), QStringLiteral("BOLGE123")},
+        {QStringLiteral("BAYI3"), QStringLiteral("BAYI3123")},
+        {QStringLiteral("BAYI4"), QStringLiteral("BAYI4123")},
+    };
+    QString password = demo.value(user);
+    if (password.isEmpty()) {
+        password = QStringLiteral("TEST-PASSWORD");
+        const QString name = QStringLiteral("testlogin-%1").arg(quintptr(&connection));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_databaseInUse);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            QSqlQuery q(db);
+            db.open();
+            q.prepare(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
+                                     "SELECT ?, sirano FROM kullanicilar WHERE adi = ?"));
+            q.addBindValue(computerIdOf(user));
+            q.addBindValue(user);
+            q.exec();
+            q.prepare(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"));
+            q.addBindValue(password);
+            q.addBindValue(user);
+            q.exec();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    logInAs(connection, user, password);
+}
+
+void AppServerProcess::logInAs(TSQLConnection &connection, const QString &user, const QString &password,
+                               const QString &computerId)
+{
+    const login::Reply reply =
+        connection.LogIn({computerId.isEmpty() ? computerIdOf(user) : computerId, user, password});
     connection.Close();
     if (reply.refused != login::Refusal::None)
         throw RemoteError(QStringLiteral("the test login as %1 was refused: %2")

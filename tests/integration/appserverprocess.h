@@ -43,8 +43,14 @@ public:
     std::unique_ptr<TSQLConnection> anonymousConnection() const;
     // Logs connection in as that user and sets its token; throws TrelvanError.
     void logIn(TSQLConnection &connection) const;
-    // Every user of the database at start has the computer ID TEST-<name> registered.
-    static void logInAs(TSQLConnection &connection, const QString &user, const QString &password);
+    // A connection logged in as user: a demo user with its demo password; any other (one a
+    // test wrote into the database) gets a computer ID and a known password first.
+    std::unique_ptr<TSQLConnection> connectionAs(const QString &user) const;
+    void logIn(TSQLConnection &connection, const QString &user) const;
+    // Every user of the database at start has the computer ID TEST-<name> registered; a test
+    // that registered another may log in from it.
+    static void logInAs(TSQLConnection &connection, const QString &user, const QString &password,
+                        const QString &computerId = {});
     static QString computerIdOf(const QString &user) { return QStringLiteral("TEST-") + user; }
 
 private:

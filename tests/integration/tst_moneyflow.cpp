@@ -59,11 +59,27 @@ const char *const fixture[] = {
     " (9002, 9002, 'MFQ Ambar', '')",
 };
 
+// The login name of a fixture user.
+QString userName(int sirano)
+{
+    switch (sirano) {
+    case bayi:
+        return QStringLiteral("MF_BAYI");
+    case bolge:
+        return QStringLiteral("MF_BOLGE");
+    case ikinci:
+        return QStringLiteral("MF_IKINCI");
+    default:
+        return QStringLiteral("MF_YOGUN_%1").arg(sirano);
+    }
+}
+
 std::unique_ptr<TSonucBilgisi> sessionOf(int sirano, int carino)
 {
     auto s = std::make_unique<TSonucBilgisi>();
     s->SetSirano(sirano);
     s->SetCARINO(carino);
+    s->SetMusteriTipi(sirano == bolge ? 2 : 0);
     return s;
 }
 
@@ -128,20 +144,31 @@ class MoneyFlowTest : public QObject
     Q_OBJECT
 
     AppServerProcess m_server;
-    std::unique_ptr<TSQLConnection> m_connection;
-    std::unique_ptr<TServerMethods1Client> m_client;
+    // A connection per fixture user: the server acts for whom a connection logged in as.
+    std::map<int, std::unique_ptr<TSQLConnection>> m_connections;
+    std::map<int, std::unique_ptr<TServerMethods1Client>> m_clients;
     TSonucBilgisi m_bayi; // as the login gets it
 
-    TServerMethods1Client &client() { return *m_client; }
+    TServerMethods1Client &client(int sirano = bayi)
+    {
+        auto &c = m_clients[sirano];
+        if (!c) {
+            auto &connection = m_connections[sirano];
+            connection = m_server.connectionAs(userName(sirano));
+            connection->Open();
+            c = std::make_unique<TServerMethods1Client>(connection.get());
+        }
+        return *c;
+    }
 
     DataTable search(const QString &kod, int sirano = bayi, int carino = bayiCari)
     {
-        return client().TrelvanStokAraGetir(kod, sessionOf(sirano, carino));
+        return client(sirano).TrelvanStokAraGetir(kod, sessionOf(sirano, carino));
     }
 
     int addLine(const DataTable &stocks, int row, double miktar, const TSonucBilgisi &session)
     {
-        return client().SepetEkle2(copyOf(session), session.CARINO(), int(integer(stocks, row, "STOK_STOKNO")),
+        return client(session.Sirano()).SepetEkle2(copyOf(session), session.CARINO(), int(integer(stocks, row, "STOK_STOKNO")),
                                    text(stocks, row, "BARKOD"), text(stocks, row, "ADI"), miktar,
                                    int(num(stocks, row, "KDV")), num(stocks, row, "FIYAT"),
                                    num(stocks, row, "IND1"), session.Sirano(), int(integer(stocks, row, "K")),
@@ -194,9 +221,6 @@ private slots:
         database::closeForThisThread();
         QVERIFY2(m_server.start({QStringLiteral("--register"), QStringLiteral("PC-MF-BAYI=MF_BAYI")}),
                  qPrintable(m_server.error()));
-        m_connection = m_server.connection();
-        m_connection->Open();
-        m_client = std::make_unique<TServerMethods1Client>(m_connection.get());
         TSonucBilgisi *login = client().BuyukGetir(QStringLiteral("PC-MF-BAYI"));
         QVERIFY(login && login->Varmi());
         m_bayi.Kopyala(login);
@@ -406,7 +430,8 @@ private slots:
         QCOMPARE(dip->Veren(), QStringLiteral("MF_BAYI"));
         QCOMPARE(dip->SizinMesaj(), mesaj);
         QVERIFY(!client().SiparisAytintisiDip(0, 987654321));
-        QVERIFY(!client().SiparisAytintisiDip(ikinciCari, idno)); // another account's order
+        // Another account's order, asked for by that account's dealer.
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client(ikinci).SiparisAytintisiDip(ikinciCari, idno));
 
         const DataTable balances = client().BakiyelerVer2(bayiCari);
         const int bl = rowOf(balances, "IDNO", idno);
@@ -485,27 +510,23 @@ private slots:
         const int sirano = int(integer(t, r, "SIRANO"));
         const QString barkod = text(t, r, "BARKOD");
 
-        auto bolgeSession = [] {
-            auto s = sessionOf(bolge, bayiCari);
-            s->SetMusteriTipi(2);
-            return s;
-        };
+        auto bolgeSession = [] { return sessionOf(bolge, bayiCari); };
         // A dealer user may not change balances, whatever its session copy claims.
         auto claimed = sessionOf(bayi, bayiCari);
         claimed->SetMusteriTipi(2);
         QVERIFY_THROWS_EXCEPTION(RemoteError, client().BakiyeDegistir(std::move(claimed), kulak, sirano, stokhar, 5, 5, barkod));
-        QVERIFY_THROWS_EXCEPTION(RemoteError, client().BakiyeDegistir(bolgeSession(), yag, sirano, stokhar, 5, 5, barkod));
-        QVERIFY_THROWS_EXCEPTION(RemoteError, client().BakiyeDegistir(bolgeSession(), kulak, sirano, stokhar, 0, 0, barkod));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client(bolge).BakiyeDegistir(bolgeSession(), yag, sirano, stokhar, 5, 5, barkod));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client(bolge).BakiyeDegistir(bolgeSession(), kulak, sirano, stokhar, 0, 0, barkod));
         QCOMPARE(num(balanceLine().first, r, "KALAN"), 3.0);
 
-        QCOMPARE(client().BakiyeDegistir(bolgeSession(), kulak, sirano, stokhar, 5, 5, barkod), 1);
+        QCOMPARE(client(bolge).BakiyeDegistir(bolgeSession(), kulak, sirano, stokhar, 5, 5, barkod), 1);
         std::tie(t, r) = balanceLine();
         QCOMPARE(num(t, r, "MIKTAR"), 6.0);
         QCOMPARE(num(t, r, "KALAN"), 5.0);
         QCOMPARE(num(t, r, "NETTUTAR"), 171.0);
         QCOMPARE(onCustomerOrders(kulak), alinanBefore + 5);
 
-        QCOMPARE(client().BakiyeFiyatDegistir(bolgeSession(), 0, sirano, stokhar, 6, 6, barkod, 50, 10), 1);
+        QCOMPARE(client(bolge).BakiyeFiyatDegistir(bolgeSession(), 0, sirano, stokhar, 6, 6, barkod, 50, 10), 1);
         std::tie(t, r) = balanceLine();
         QCOMPARE(num(t, r, "BIRIMFIYAT"), 50.0);
         QCOMPARE(num(t, r, "ILKFIYAT"), 40.0);
@@ -518,7 +539,7 @@ private slots:
         QCOMPARE(num(orders, rowOf(orders, "IDNO", idno), "NETTUTAR"), 270.0);
 
         // Deleting the balance keeps the delivered piece.
-        QCOMPARE(client().BakiyeDuzenle(bolgeSession(), kulak, sirano, stokhar, 6, 5, barkod), 1);
+        QCOMPARE(client(bolge).BakiyeDuzenle(bolgeSession(), kulak, sirano, stokhar, 6, 5, barkod), 1);
         QVERIFY(balanceLine().second < 0);
         const DataTable lines = client().SiparisAyrintisi2(bayiCari, idno);
         QCOMPARE(num(lines, 0, "MIKTAR"), 1.0);
@@ -527,30 +548,30 @@ private slots:
         QCOMPARE(num(orders, rowOf(orders, "IDNO", idno), "TUTAR"), 50.0);
         QCOMPARE(num(orders, rowOf(orders, "IDNO", idno), "NETTUTAR"), 45.0);
         QCOMPARE(onCustomerOrders(kulak), alinanBefore);
-        QVERIFY_THROWS_EXCEPTION(RemoteError, client().BakiyeDuzenle(bolgeSession(), kulak, sirano, stokhar, 1, 0, barkod));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client(bolge).BakiyeDuzenle(bolgeSession(), kulak, sirano, stokhar, 1, 0, barkod));
     }
 
     void refusedChangesLeaveTheBasketAsItWas()
     {
         const TSonucBilgisi session = *sessionOf(ikinci, ikinciCari);
-        client().SepetHepsiniSil(copyOf(session));
+        client(ikinci).SepetHepsiniSil(copyOf(session));
         const DataTable stocks = search(QStringLiteral("mfq-100"), ikinci, ikinciCari);
         QCOMPARE(addLine(stocks, stockRow(stocks, yag), 2, session), 1);
-        const DataTable before = client().SepetVer2(ikinciCari);
+        const DataTable before = client(ikinci).SepetVer2(ikinciCari);
         const int line = int(integer(before, 0, "SIRANO"));
         const int otherAccountsLine = [&] {
-            client().SepetEkle2(copyOf(m_bayi), bayiCari, yag, QString(), QString(), 1, 20, 100, 0, bayi, 0, 0, 0, 0);
-            const DataTable b = client().SepetVer2(bayiCari);
+            client(bayi).SepetEkle2(copyOf(m_bayi), bayiCari, yag, QString(), QString(), 1, 20, 100, 0, bayi, 0, 0, 0, 0);
+            const DataTable b = client(bayi).SepetVer2(bayiCari);
             return int(integer(b, b.rowCount() - 1, "SIRANO"));
         }();
 
         auto add = [&](std::unique_ptr<TSonucBilgisi> s, int carino, int stokno, double miktar, double fiyat,
                        double ind1, int verenid) {
-            return client().SepetEkle2(std::move(s), carino, stokno, QString(), QString(), miktar, 20, fiyat, ind1,
+            return client(ikinci).SepetEkle2(std::move(s), carino, stokno, QString(), QString(), miktar, 20, fiyat, ind1,
                                        verenid, 0, 0, 0, 0);
         };
         auto change = [&](int sepetSirano, double miktar) {
-            return client().SepetGuncelle2(copyOf(session), ikinciCari, 0, QString(), QString(), miktar, 20, 100, 0,
+            return client(ikinci).SepetGuncelle2(copyOf(session), ikinciCari, 0, QString(), QString(), miktar, 20, 100, 0,
                                            ikinci, sepetSirano, 0, 0, 0);
         };
         const std::vector<std::pair<const char *, std::function<void()>>> cases = {
@@ -567,16 +588,16 @@ private slots:
             {"change: zero quantity", [&] { change(line, 0); }},
             {"change: unknown line", [&] { change(987654, 1); }},
             {"change: another account's line", [&] { change(otherAccountsLine, 1); }},
-            {"tick: unknown line", [&] { client().SepetSecimGuncelle(987654, 1); }},
-            {"tick: neither 0 nor 1", [&] { client().SepetSecimGuncelle(line, 2); }},
-            {"delete: unknown line", [&] { client().SepetSatirSil(copyOf(session), 987654, QStringLiteral("x")); }},
+            {"tick: unknown line", [&] { client(ikinci).SepetSecimGuncelle(987654, 1); }},
+            {"tick: neither 0 nor 1", [&] { client(ikinci).SepetSecimGuncelle(line, 2); }},
+            {"delete: unknown line", [&] { client(ikinci).SepetSatirSil(copyOf(session), 987654, QStringLiteral("x")); }},
             {"delete: another account's line",
-             [&] { client().SepetSatirSil(copyOf(session), otherAccountsLine, QStringLiteral("x")); }},
-            {"list: unknown account", [&] { client().SepetVer2(777777); }},
-            {"search: no session record", [&] { client().TrelvanStokAraGetir(QStringLiteral("mfq"), nullptr); }},
+             [&] { client(ikinci).SepetSatirSil(copyOf(session), otherAccountsLine, QStringLiteral("x")); }},
+            {"list: unknown account", [&] { client(ikinci).SepetVer2(777777); }},
+            {"search: no session record", [&] { client(ikinci).TrelvanStokAraGetir(QStringLiteral("mfq"), nullptr); }},
             {"record member that matches no field",
              [&] {
-                 client().Invoke(*findMethod(u"SepetHepsiniSil"),
+                 client(ikinci).Invoke(*findMethod(u"SepetHepsiniSil"),
                                  {WireValue(QStringLiteral(R"({"type":"baglantiu.TSonucBilgisi","id":1,)"
                                                            R"("fields":{"FCARINO":9002,"FHATALI":1}})"))});
              }},
@@ -589,7 +610,7 @@ private slots:
                 refused = !e.message().isEmpty();
             }
             QVERIFY2(refused, name);
-            QVERIFY2(client().SepetVer2(ikinciCari) == before, name);
+            QVERIFY2(client(ikinci).SepetVer2(ikinciCari) == before, name);
         }
 
         // A call with an argument of the wrong kind is answered, on the same connection.
@@ -611,7 +632,7 @@ private slots:
         w.endMap();
         frame::write(s, call, 5000);
         QVERIFY_THROWS_EXCEPTION(RemoteError, rpc::decodeReply(*findMethod(u"SepetSecimGuncelle"), frame::read(s, 5000)));
-        QVERIFY(client().SepetVer2(ikinciCari) == before);
+        QVERIFY(client(ikinci).SepetVer2(ikinciCari) == before);
     }
 
     void noOrderWithoutTickedLinesOrFittingChoices_data()
@@ -633,18 +654,18 @@ private slots:
         QFETCH(int, kargo);
         QFETCH(int, firma);
         const TSonucBilgisi session = *sessionOf(ikinci, ikinciCari);
-        client().SepetHepsiniSil(copyOf(session));
+        client(ikinci).SepetHepsiniSil(copyOf(session));
         const DataTable stocks = search(QStringLiteral("mfq-100"), ikinci, ikinciCari);
         QCOMPARE(addLine(stocks, stockRow(stocks, yag), 2, session), 1);
         if (tick)
-            client().SepetSecimGuncelle(int(integer(client().SepetVer2(ikinciCari), 0, "SIRANO")), 1);
-        const DataTable before = client().SepetVer2(ikinciCari);
-        const int orders = client().OncekiSiparisler(ikinciCari).rowCount();
+            client(ikinci).SepetSecimGuncelle(int(integer(client(ikinci).SepetVer2(ikinciCari), 0, "SIRANO")), 1);
+        const DataTable before = client(ikinci).SepetVer2(ikinciCari);
+        const int orders = client(ikinci).OncekiSiparisler(ikinciCari).rowCount();
 
-        QCOMPARE(client().SiparisKaydet(copyOf(session), ikinciCari, teslim, kargo, QStringLiteral("x"), ikinci, firma),
+        QCOMPARE(client(ikinci).SiparisKaydet(copyOf(session), ikinciCari, teslim, kargo, QStringLiteral("x"), ikinci, firma),
                  false);
-        QVERIFY(client().SepetVer2(ikinciCari) == before);
-        QCOMPARE(client().OncekiSiparisler(ikinciCari).rowCount(), orders);
+        QVERIFY(client(ikinci).SepetVer2(ikinciCari) == before);
+        QCOMPARE(client(ikinci).OncekiSiparisler(ikinciCari).rowCount(), orders);
     }
 
     // Fifty clients add lines, tick them and send orders at the same time, ten to an
@@ -663,7 +684,7 @@ private slots:
                 try {
                     const int carino = firstBusyCari + i % busyCaris;
                     const TSonucBilgisi session = *sessionOf(carino, carino);
-                    auto c = m_server.connection();
+                    auto c = m_server.connectionAs(userName(carino));
                     c->Open();
                     TServerMethods1Client client(c.get());
                     std::set<double> mine;
@@ -700,12 +721,12 @@ private slots:
         double total = 0;
         for (int a = 0; a < busyCaris; ++a) {
             const int carino = firstBusyCari + a;
-            QCOMPARE(client().SepetVer2(carino).rowCount(), 0);
+            QCOMPARE(client(bolge).SepetVer2(carino).rowCount(), 0);
             std::multiset<double> ordered, expected;
             for (int i = a; i < clients; i += busyCaris)
                 for (int j = 0; j < linesEach; ++j)
                     expected.insert(i * 10 + j + 1);
-            const DataTable lines = client().TumSiparislerVer(carino, 0);
+            const DataTable lines = client(bolge).TumSiparislerVer(carino, 0);
             std::map<qint64, double> lineSums;
             for (int r = 0; r < lines.rowCount(); ++r) {
                 ordered.insert(num(lines, r, "MIKTAR"));
@@ -713,7 +734,7 @@ private slots:
                 total += num(lines, r, "MIKTAR");
             }
             QVERIFY(ordered == expected);
-            const DataTable orders = client().OncekiSiparisler(carino);
+            const DataTable orders = client(bolge).OncekiSiparisler(carino);
             QCOMPARE(size_t(orders.rowCount()), lineSums.size());
             for (int r = 0; r < orders.rowCount(); ++r)
                 QCOMPARE(num(orders, r, "TUTAR"), lineSums[integer(orders, r, "IDNO")]);

@@ -112,7 +112,10 @@ private slots:
                       m.borc, m.alacak});
         }
 
-        m_connection = m_server.connection();
+        // Logged in from the registered computer: the card and the mails are its own.
+        m_connection = m_server.anonymousConnection();
+        AppServerProcess::logInAs(*m_connection, QStringLiteral("BAYI"), QStringLiteral("BAYI123"),
+                                  computerId);
         m_connection->Open();
         m_client = std::make_unique<TServerMethods1Client>(m_connection.get());
         TSonucBilgisi *session = client().BuyukGetir(computerId);
@@ -234,11 +237,13 @@ private slots:
     {
         const int carino = m_session.CARINO();
         // A basket line of our own, so the first count is not trivially 0.
-        QCOMPARE(
-            client().SepetEkle2(sessionCopy(), carino,
-                                scalar(QStringLiteral("SELECT MIN(stokno) FROM stoklar")).toInt(),
-                                {}, {}, 2, 20, 100, 0, m_session.Sirano(), 0, 0, 0, 0),
-            1);
+        // At the list price without discounts: never better than the dealer's own price.
+        const int stokno = scalar(QStringLiteral("SELECT MIN(stokno) FROM stoklar")).toInt();
+        const double listeFiyat =
+            scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE stokno = ?"), {stokno}).toDouble();
+        QCOMPARE(client().SepetEkle2(sessionCopy(), carino, stokno, {}, {}, 2, 20, listeFiyat, 0,
+                                     m_session.Sirano(), 0, 0, 0, 0),
+                 1);
         const DataTable row = client().BalonGetir(sessionCopy());
         QCOMPARE(row.rowCount(), 1);
         QCOMPARE(row.columnCount(), 5);
@@ -292,17 +297,22 @@ private slots:
     {
         QFETCH(int, carino);
         QFETCH(QString, warning);
-        QCOMPARE(client().CariVadeGunGecmismiBul(carino), warning);
+        // Asked by the regional manager, who may read every account.
+        auto c = m_server.connectionAs(QStringLiteral("BOLGE"));
+        c->Open();
+        QCOMPARE(TServerMethods1Client(c.get(), false).CariVadeGunGecmismiBul(carino), warning);
     }
 
     void overdueWarningOfUnknownAccountIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(RemoteError, client().CariVadeGunGecmismiBul(999999));
+        // Another dealer's account is not the dealer's to read.
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client().CariVadeGunGecmismiBul(7101));
         QCOMPARE(client().EchoString(QStringLiteral("hâlâ açık")), QStringLiteral("hâlâ açık"));
     }
 
     // The card of the user registered for the computer ID, from the user, the account and
-    // its statement; an unknown ID has no card.
+    // its statement; another computer's card is refused.
     void customerCard()
     {
         const TMobilCariBilgisi *card = client().MobilCariBilgisiGetir(0, computerId);
@@ -335,8 +345,10 @@ private slots:
         QCOMPARE(card->TLALACAK(), RoundCents(q.value(17).toDouble()));
         QCOMPARE(card->TLBAKIYE(), RoundCents(card->TLBORC() - card->TLALACAK()));
 
-        QVERIFY(!client().MobilCariBilgisiGetir(0, QStringLiteral("NO-SUCH-PC")));
-        QVERIFY(!client().MobilCariBilgisiGetir(0, QString()));
+        // Only the card of the computer the connection logged in from.
+        for (const QString &other : {QStringLiteral("NO-SUCH-PC"), QString(),
+                                     AppServerProcess::computerIdOf(QStringLiteral("BOLGE"))})
+            QVERIFY_THROWS_EXCEPTION(RemoteError, client().MobilCariBilgisiGetir(0, other));
     }
 
     void mailsAreStored_data()
@@ -454,7 +466,9 @@ private slots:
 
         // One discount rate: it becomes the line's first, the others 0.
         const int stokno = scalar(QStringLiteral("SELECT MAX(stokno) FROM stoklar")).toInt();
-        QCOMPARE(client().SepetEkle(sessionCopy(), carino, stokno, {}, {}, 3, 20, 50, 12.5,
+        const double listeFiyat =
+            scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE stokno = ?"), {stokno}).toDouble();
+        QCOMPARE(client().SepetEkle(sessionCopy(), carino, stokno, {}, {}, 3, 20, listeFiyat, 12.5,
                                     m_session.Sirano(), 0),
                  1);
         QSqlQuery q(db());
@@ -462,7 +476,7 @@ private slots:
                                       " ORDER BY sirano DESC LIMIT 1")) &&
                 q.next());
         QCOMPARE(q.value(0).toDouble(), 3.0);
-        QCOMPARE(q.value(1).toDouble(), 50.0);
+        QCOMPARE(q.value(1).toDouble(), listeFiyat);
         QCOMPARE(q.value(2).toDouble(), 12.5);
         QCOMPARE(q.value(3).toDouble() + q.value(4).toDouble() + q.value(5).toDouble(), 0.0);
 

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -122,13 +123,34 @@ int rowOf(const DataTable &t, int carino)
     return r;
 }
 
+struct FixtureUser
+{
+    int sirano;
+    const char *adi;
+    int musteriTipi, carino;
+};
+constexpr FixtureUser fixtureUsers[] = {
+    {temsilci, "SLS_TEMSILCI", 1, gunes}, {bolge, "SLS_BOLGE", 2, gunes},
+    {bayi, "SLS_BAYI", 0, gunes},         {bayi3, "SLS_BAYI3", 3, caglar},
+    {bayi4, "SLS_BAYI4", 4, ozdemir},
+};
+const FixtureUser *fixtureUser(int sirano)
+{
+    for (const FixtureUser &u : fixtureUsers)
+        if (u.sirano == sirano)
+            return &u;
+    return nullptr;
+}
+
+// The session record the user's login gets: the user, its type, an account of its own (the
+// salesmen start at the first account).
 std::unique_ptr<TSonucBilgisi> sessionOf(int sirano)
 {
     auto s = std::make_unique<TSonucBilgisi>();
     s->SetSirano(sirano);
-    s->SetCARINO(gunes);
-    // The server goes by the user's type in its own table, not by this copy.
-    s->SetMusteriTipi(1);
+    const FixtureUser *u = fixtureUser(sirano);
+    s->SetCARINO(u ? u->carino : gunes);
+    s->SetMusteriTipi(u ? u->musteriTipi : 1);
     return s;
 }
 
@@ -147,10 +169,21 @@ class SalesmanTest : public QObject
     Q_OBJECT
 
     AppServerProcess m_server;
-    std::unique_ptr<TSQLConnection> m_connection;
-    std::unique_ptr<TServerMethods1Client> m_client;
+    // A connection per fixture user: the server acts for whom a connection logged in as.
+    std::map<int, std::unique_ptr<TSQLConnection>> m_connections;
+    std::map<int, std::unique_ptr<TServerMethods1Client>> m_clients;
 
-    TServerMethods1Client &client() { return *m_client; }
+    TServerMethods1Client &client(int sirano = temsilci)
+    {
+        auto &c = m_clients[sirano];
+        if (!c) {
+            auto &connection = m_connections[sirano];
+            connection = m_server.connectionAs(QString::fromLatin1(fixtureUser(sirano)->adi));
+            connection->Open();
+            c = std::make_unique<TServerMethods1Client>(connection.get());
+        }
+        return *c;
+    }
 
 private slots:
     void initTestCase()
@@ -158,9 +191,6 @@ private slots:
         const QString error = createFixtureWorld(m_server.databasePath(), fixture);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        m_connection = m_server.connection();
-        m_connection->Open();
-        m_client = std::make_unique<TServerMethods1Client>(m_connection.get());
     }
 
     void init() { QCoreApplication::processEvents(); }
@@ -303,7 +333,7 @@ private slots:
     void receivedOrdersReport()
     {
         // The first date's time is left out; the second date counts to its end.
-        const DataTable t = client().RaporAlinanSiparisler(sessionOf(bolge), day0 + 2.7, day0 + 5);
+        const DataTable t = client(bolge).RaporAlinanSiparisler(sessionOf(bolge), day0 + 2.7, day0 + 5);
         const QList<ColumnDef> fixed{{QStringLiteral("SATICIADI"), FieldType::String, 50},
                                      {QStringLiteral("IDNO"), FieldType::Float, 0},
                                      {QStringLiteral("CARINO"), FieldType::Integer, 0},
@@ -355,7 +385,7 @@ private slots:
         QCOMPARE(num(t, 0, "VERGI"), 90.0);
 
         // Dates the wrong way round are sent as they are and find nothing.
-        const DataTable none = client().RaporAlinanSiparisler(sessionOf(bolge), day0 + 5, day0 + 2);
+        const DataTable none = client(bolge).RaporAlinanSiparisler(sessionOf(bolge), day0 + 5, day0 + 2);
         QCOMPARE(none.rowCount(), 0);
         QCOMPARE(columnsOf(none), fixed);
     }
@@ -392,9 +422,9 @@ private slots:
 
     void bothRepresentativeTypesSeeTheSameBoard()
     {
-        QCOMPARE(accounts(client().CariAra(sessionOf(bolge), QString())),
+        QCOMPARE(accounts(client(bolge).CariAra(sessionOf(bolge), QString())),
                  accounts(client().CariAra(sessionOf(temsilci), QString())));
-        QCOMPARE(client().SepetSayisi(sessionOf(bolge)), 2);
+        QCOMPARE(client(bolge).SepetSayisi(sessionOf(bolge)), 2);
     }
 
     void refusedCallsKeepTheConnection()
@@ -404,27 +434,40 @@ private slots:
             const char *what;
             std::function<void(TServerMethods1Client &)> call;
             const char *message;
+            int as = temsilci; // whom the connection logged in as
         };
         qint64 size = 0;
         const Case cases[] = {
             {"dealer searches", [](auto &c) { c.CariAra(sessionOf(bayi), QString()); },
-             "SLS_BAYI kullanıcısı temsilci değil"},
+             "SLS_BAYI kullanıcısı temsilci değil", bayi},
             {"type 3 lists", [](auto &c) { c.CariSepetVer(sessionOf(bayi3), 2); },
-             "SLS_BAYI3 kullanıcısı temsilci değil"},
+             "SLS_BAYI3 kullanıcısı temsilci değil", bayi3},
             {"type 4 counts", [](auto &c) { c.TusSonuclariVer(sessionOf(bayi4)); },
-             "SLS_BAYI4 kullanıcısı temsilci değil"},
+             "SLS_BAYI4 kullanıcısı temsilci değil", bayi4},
             {"dealer basket count", [](auto &c) { c.SepetSayisi(sessionOf(bayi)); },
-             "temsilci değil"},
+             "temsilci değil", bayi},
             {"dealer report", [](auto &c) { c.RaporAlinanSiparisler(sessionOf(bayi), day0, day0); },
-             "temsilci değil"},
+             "temsilci değil", bayi},
             {"dealer sold stocks",
              [](auto &c) { c.RaporEnCokSatilanStoklar(sessionOf(bayi), day0, day0); },
-             "temsilci değil"},
+             "temsilci değil", bayi},
             {"dealer PDF",
              [&size](auto &c) { c.RaporGetir(6, 6, bayi, gunes, QString(), day0, day0, size); },
-             "temsilci değil"},
+             "temsilci değil", bayi},
+            {"dealer PDF in a salesman's name",
+             [&size](auto &c) { c.RaporGetir(6, 6, temsilci, 0, QString(), day0, day0, size); },
+             "idno 6001 is not SLS_BAYI", bayi},
+            {"dealer with a salesman's session", [](auto &c) { c.SepetSayisi(sessionOf(temsilci)); },
+             "is not SLS_BAYI's", bayi},
+            {"dealer with a session of its own type",
+             [](auto &c) {
+                 auto s = sessionOf(bayi);
+                 s->SetMusteriTipi(2);
+                 c.CariAra(std::move(s), QString());
+             },
+             "is not SLS_BAYI's", bayi},
             {"unknown user", [](auto &c) { c.CariAra(sessionOf(999), QString()); },
-             "Kullanıcı bulunamadı: 999"},
+             "is not SLS_TEMSILCI's"},
             {"no session", [](auto &c) { c.SepetSayisi(nullptr); }, "Oturum bilgisi"},
             {"list kind 0", [](auto &c) { c.CariSepetVer(sessionOf(temsilci), 0); },
              "Geçersiz liste türü: 0"},
@@ -444,7 +487,7 @@ private slots:
         };
         for (const Case &k : cases) {
             try {
-                k.call(client());
+                k.call(client(k.as));
                 QFAIL(k.what);
             } catch (const RemoteError &e) {
                 QVERIFY2(

@@ -32,7 +32,7 @@ const QList<const char *> fixture = {
     " (7001, 'EKS.001', 'Ekstre Oto Ltd. Şti.', 9, 'İSTANBUL'), (7002, 'EKS.002', 'Başka Bayi', 9, "
     "'İZMİR')",
     "INSERT INTO kullanicilar (sirano, adi, sifre, musteritipi, carino) VALUES (7001, 'EKS_BAYI', "
-    "'X', 0, 7001)",
+    "'X', 0, 7001), (7002, 'EKS_BASKA', 'X', 0, 7002)",
     "INSERT INTO stoklar (stokno, kod, barkod, adi, oemno, marka, model, anagrup, birim, kdv, "
     "listefiyat) VALUES"
     " (770001, 'EKS-100', '8690000770001', 'FREN BALATASI ÖN', '0986-494-001', 'BOSCH', 'FORD "
@@ -166,8 +166,11 @@ private slots:
         QCOMPARE(num(t, 1, "TARIH"), day0 + 2);
         QCOMPARE(text(t, 3, "ACIKLAMA"), QStringLiteral("İade: Hasarlı ürün"));
 
-        // Only the account's own movements.
-        const DataTable other = client().CariEkstreVer(otherCari);
+        // Only the account's own movements, and only for its own dealer.
+        QVERIFY_THROWS_EXCEPTION(RemoteError, client().CariEkstreVer(otherCari));
+        const auto baska = m_server.connectionAs(QStringLiteral("EKS_BASKA"));
+        baska->Open();
+        const DataTable other = TServerMethods1Client(baska.get(), false).CariEkstreVer(otherCari);
         QCOMPARE(other.rowCount(), 1);
         QCOMPARE(num(other, 0, "BAKIYE"), 48.0);
     }
@@ -318,13 +321,15 @@ private slots:
         qint64 boy = 0;
         const Case cases[] = {
             {"unknown account", [](auto &c) { c.CariEkstreVer(123456); },
-             "Cari bulunamadı: 123456"},
+             "EKS_BAYI may not act for account 123456"},
             {"unknown invoice", [](auto &c) { c.FaturaGetir(cari, 999); },
              "Fatura bulunamadı: 999"},
             {"another account's invoice", [](auto &c) { c.FaturaGetir(cari, otherInvoice); },
-             "703"},
+             "703 is not of EKS_BAYI's account"},
+            {"another account's invoice totals", [](auto &c) { c.FaturaAltGetir(otherInvoice); },
+             "703 is not of EKS_BAYI's account"},
             {"invoice of an unknown account", [](auto &c) { c.FaturaGetir(123456, satis); },
-             "Cari bulunamadı"},
+             "may not act for account 123456"},
             {"totals of an unknown invoice", [](auto &c) { c.FaturaAltGetir(999); },
              "Fatura bulunamadı: 999"},
             {"unknown collection", [](auto &c) { c.Tahsilat(999); }, "Tahsilat bulunamadı: 999"},

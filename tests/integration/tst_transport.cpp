@@ -111,6 +111,17 @@ void registerTestHandlers()
 
 } // namespace
 
+// The session record of the demo user the test connections log in as.
+std::unique_ptr<TSonucBilgisi> ownSession()
+{
+    auto session = std::make_unique<TSonucBilgisi>();
+    session->SetSirano(3);
+    session->SetADI(QStringLiteral("BOLGE"));
+    session->SetMusteriTipi(2);
+    session->SetCARINO(1001);
+    return session;
+}
+
 class TransportTest : public QObject
 {
     Q_OBJECT
@@ -127,7 +138,7 @@ class TransportTest : public QObject
         c->SetParam(QStringLiteral("Port"), QString::number(port));
         c->SetTimeouts(connectMs, replyMs);
         if (m_server && port == m_server->serverPort())
-            AppServerProcess::logInAs(*c, QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
+            AppServerProcess::logInAs(*c, QStringLiteral("BOLGE"), QStringLiteral("BOLGE123"));
         return c;
     }
 
@@ -135,15 +146,16 @@ private slots:
     void initTestCase()
     {
         registerTestHandlers();
-        // Calls need a login, and a login needs its users.
+        // Calls need a login, and a login needs its users. The regional manager BOLGE may
+        // name any account, which the handlers here take for a row count.
         AppServerConfig config;
         config.databasePath = m_dir.filePath(QStringLiteral("server.sqlite"));
         DemoOptions demo;
         demo.stocks = 10;
         QCOMPARE(database::prepare(config.databasePath, demo), QString());
         QCOMPARE(database::registerComputer(config.databasePath,
-                                            AppServerProcess::computerIdOf(QStringLiteral("BAYI")),
-                                            QStringLiteral("BAYI")),
+                                            AppServerProcess::computerIdOf(QStringLiteral("BOLGE")),
+                                            QStringLiteral("BOLGE")),
                  QString());
         database::closeForThisThread();
         config.port = 0;
@@ -187,14 +199,13 @@ private slots:
     void recordResultsAndArguments()
     {
         TServerMethods1Client client(m_connection.get());
-        auto session = std::make_unique<TSonucBilgisi>();
-        session->SetADI(QStringLiteral("BAYI"));
+        auto session = ownSession(); // the connection's own: the server checks it
         TMobilStok *stok = client.MobilStokNoAra(42, std::move(session));
         QVERIFY(!session); // consumed by the call
         QVERIFY(stok);
         QCOMPARE(stok->StokNo(), 42);
         QCOMPARE(stok->Adi(), QStringLiteral("YAĞ FİLTRESİ"));
-        QCOMPARE(stok->Kod(), QStringLiteral("BAYI"));
+        QCOMPARE(stok->Kod(), QStringLiteral("BOLGE"));
         QCOMPARE(stok->Birim(), QStringLiteral("ADET")); // default kept
 
         QVERIFY(client.AcilisREklamVer(3));
@@ -202,7 +213,7 @@ private slots:
 
         const int before = nullRecordsSeen, beforeRecords = recordsSeen;
         client.CikisGonder(nullptr);
-        client.CikisGonder(std::make_unique<TSonucBilgisi>());
+        client.CikisGonder(ownSession());
         QCOMPARE(nullRecordsSeen.load(), before + 1);
         QCOMPARE(recordsSeen.load(), beforeRecords + 1);
     }

@@ -1,0 +1,412 @@
+// Calls are allowed by who the connection logged in as: a dealer reaches his own account
+// only, whatever his arguments say; a dealer's line is never cheaper than the catalogue
+// prices it for him; a salesman gives his own prices.
+
+#include "appserverprocess.h"
+#include "errors.h"
+#include "methodcatalog.h"
+#include "recordjson.h"
+#include "records.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int bayi = 1, bayiCari = 1001; // the demo dealer BAYI
+constexpr int bolge = 3;                 // the demo regional manager BOLGE
+constexpr int bayi3 = 4;                 // the demo dealer BAYI3, of another account
+
+QString sessionJson(int sirano, int musteriTipi, int carino)
+{
+    TSonucBilgisi s;
+    s.SetSirano(sirano);
+    s.SetMusteriTipi(musteriTipi);
+    s.SetCARINO(carino);
+    return QString::fromUtf8(recordToJson(s));
+}
+
+std::unique_ptr<TSonucBilgisi> session(int sirano, int musteriTipi, int carino)
+{
+    return recordFromJson<TSonucBilgisi>(sessionJson(sirano, musteriTipi, carino).toUtf8());
+}
+
+// What an argument says of whose data a call is about.
+enum class Names { Nothing, Session, Account, User, Computer, BasketLine, Order, OrderLine,
+                   Invoice, Collection, Receipt };
+
+Names namesOf(const MethodInfo &method, const ParamInfo &p)
+{
+    const QLatin1StringView name(p.name);
+    const QLatin1StringView methodName(method.name);
+    if (p.kind == WireKind::Record && p.recordType && p.recordType() == TSonucBilgisi::typeName())
+        return Names::Session;
+    if (name == "carino"_L1 || name == "_carino"_L1 || name == "cario"_L1)
+        return Names::Account;
+    if (name == "verenid"_L1 || name == "_verenid"_L1 ||
+        (methodName == "RaporGetir"_L1 && name == "idno"_L1))
+        return Names::User;
+    if ((name == "idsi"_L1 || name == "_idsi"_L1) && methodName != "BuyukGetir"_L1)
+        return Names::Computer;
+    static const std::map<QString, Names> rows{
+        {QStringLiteral("SepetSecimGuncelle.sirano"), Names::BasketLine},
+        {QStringLiteral("SepetSatirSil.satirno"), Names::BasketLine},
+        {QStringLiteral("SepetGuncelle2._sepetsirano"), Names::BasketLine},
+        {QStringLiteral("SepetGuncelle._sepetsirano"), Names::BasketLine},
+        {QStringLiteral("SiparisAyrintisi2.idnosu"), Names::Order},
+        {QStringLiteral("SiparisAyrintisi.idnosu"), Names::Order},
+        {QStringLiteral("SiparisAytintisiDip.siranosu"), Names::Order},
+        {QStringLiteral("BakiyeDuzenle.siparissirano"), Names::OrderLine},
+        {QStringLiteral("BakiyeDegistir.siparissirano"), Names::OrderLine},
+        {QStringLiteral("BakiyeFiyatDegistir.siparissirano"), Names::OrderLine},
+        {QStringLiteral("FaturaGetir.idnosu"), Names::Invoice},
+        {QStringLiteral("FaturaAltGetir.idnosu"), Names::Invoice},
+        {QStringLiteral("Tahsilat.idnosu"), Names::Collection},
+        {QStringLiteral("SanalposSiranoVer.idnosu"), Names::Collection},
+        {QStringLiteral("SAnalPosPdfVer.sirano"), Names::Receipt},
+    };
+    const auto row = rows.find(methodName + u'.' + name);
+    return row == rows.end() ? Names::Nothing : row->second;
+}
+
+} // namespace
+
+class AuthorisationTest : public QObject
+{
+    Q_OBJECT
+
+    AppServerProcess m_server;
+    std::map<QString, std::unique_ptr<TSQLConnection>> m_connections;
+    int m_stokno = 0;
+    int m_otherCari = 0;
+    std::map<Names, qint64> m_own, m_others; // row numbers of BAYI's account and another's
+
+    TServerMethods1Client client(const QString &user)
+    {
+        auto &c = m_connections[user];
+        if (!c) {
+            c = m_server.connectionAs(user);
+            c->Open();
+        }
+        return TServerMethods1Client(c.get(), false);
+    }
+
+    QSqlDatabase db()
+    {
+        const QString name = QStringLiteral("authorisation");
+        if (!QSqlDatabase::contains(name)) {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            d.setDatabaseName(m_server.databasePath());
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            d.open();
+        }
+        return QSqlDatabase::database(name);
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+
+    // Everything of an account a call could read or change, as text.
+    QString accountState(int carino)
+    {
+        QStringList out;
+        for (const QString &sql :
+             {QStringLiteral("SELECT sirano, stokno, miktar, birimfiyat, ind1, sec FROM sepet"
+                             " WHERE carino = ? ORDER BY sirano"),
+              QStringLiteral("SELECT idno, durum, tutar, nettutar FROM siparisler WHERE carino = ?"
+                             " ORDER BY idno"),
+              QStringLiteral("SELECT l.sirano, l.miktar, l.birimfiyat, l.ind1 FROM siparissatirlari l"
+                             " JOIN siparisler o ON o.idno = l.idno WHERE o.carino = ?"
+                             " ORDER BY l.sirano")}) {
+            QSqlQuery q(db());
+            q.prepare(sql);
+            q.addBindValue(carino);
+            q.exec();
+            while (q.next()) {
+                QStringList row;
+                for (int c = 0; c < q.record().count(); ++c)
+                    row << q.value(c).toString();
+                out << row.join(u',');
+            }
+        }
+        return out.join(u'\n');
+    }
+
+    void rowsOf(int carino, std::map<Names, qint64> &rows)
+    {
+        // A basket line given by the regional manager, at any price.
+        auto c = client(QStringLiteral("BOLGE"));
+        QCOMPARE(c.SepetEkle2(session(bolge, 2, carino), carino, m_stokno, {}, {}, 1, 20, 10, 0,
+                              bolge, 0, 0, 0, 0),
+                 1);
+        rows[Names::BasketLine] =
+            scalar(QStringLiteral("SELECT MAX(sirano) FROM sepet WHERE carino = ?"), {carino}).toLongLong();
+        rows[Names::Order] =
+            scalar(QStringLiteral("SELECT MIN(idno) FROM siparisler WHERE carino = ?"), {carino}).toLongLong();
+        rows[Names::OrderLine] = scalar(QStringLiteral("SELECT MIN(l.sirano) FROM siparissatirlari l"
+                                                       " JOIN siparisler o ON o.idno = l.idno"
+                                                       " WHERE o.carino = ?"),
+                                        {carino})
+                                     .toLongLong();
+        rows[Names::Invoice] =
+            scalar(QStringLiteral("SELECT MIN(idno) FROM faturalar WHERE carino = ?"), {carino}).toLongLong();
+        rows[Names::Collection] =
+            scalar(QStringLiteral("SELECT MIN(idno) FROM tahsilatlar WHERE carino = ?"), {carino}).toLongLong();
+        rows[Names::Receipt] = scalar(QStringLiteral("SELECT MIN(s.sirano) FROM sanalposodemeleri s"
+                                                     " JOIN tahsilatlar t ON t.idno = s.tahsilat"
+                                                     " WHERE t.carino = ?"),
+                                      {carino})
+                                   .toLongLong();
+    }
+
+    // The call's arguments with BAYI's own values; at position forged, another dealer's.
+    std::vector<WireValue> arguments(const MethodInfo &method, int forged, bool claimType = false)
+    {
+        std::vector<WireValue> params;
+        for (size_t i = 0; i < method.params.size(); ++i) {
+            const ParamInfo &p = method.params[i];
+            const bool other = int(i) == forged;
+            WireValue v;
+            switch (namesOf(method, p)) {
+            case Names::Session:
+                v = !other ? sessionJson(bayi, 0, bayiCari)
+                    : claimType ? sessionJson(bayi, 2, bayiCari)
+                                : sessionJson(bayi, 0, m_otherCari);
+                break;
+            case Names::Account:
+                v = p.kind == WireKind::String ? WireValue(QString::number(other ? m_otherCari : bayiCari))
+                                               : WireValue(qint64(other ? m_otherCari : bayiCari));
+                break;
+            case Names::User:
+                v = qint64(other ? bayi3 : bayi);
+                break;
+            case Names::Computer:
+                v = AppServerProcess::computerIdOf(other ? QStringLiteral("BAYI3") : QStringLiteral("BAYI"));
+                break;
+            case Names::Nothing:
+                switch (p.kind) {
+                case WireKind::Integer:
+                case WireKind::Int64:
+                    v = qint64(QLatin1StringView(p.name) == "stokno"_L1 ? m_stokno : 1);
+                    break;
+                case WireKind::Double:
+                    v = 1.0;
+                    break;
+                case WireKind::Boolean:
+                    v = false;
+                    break;
+                case WireKind::String:
+                    v = QStringLiteral("x");
+                    break;
+                default:
+                    break; // null
+                }
+                break;
+            default:
+                v = (other ? m_others : m_own)[namesOf(method, p)];
+                break;
+            }
+            params.push_back(p.out ? WireValue() : v);
+        }
+        return params;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_stokno = scalar(QStringLiteral("SELECT MIN(stokno) FROM stoklar")).toInt();
+        // Another dealer with every kind of document.
+        m_otherCari = scalar(QStringLiteral(
+                                 "SELECT c.carino FROM cariler c WHERE c.carino <> ?"
+                                 " AND EXISTS (SELECT 1 FROM faturalar f WHERE f.carino = c.carino)"
+                                 " AND EXISTS (SELECT 1 FROM siparissatirlari l JOIN siparisler o"
+                                 "             ON o.idno = l.idno WHERE o.carino = c.carino)"
+                                 " AND EXISTS (SELECT 1 FROM sanalposodemeleri s JOIN tahsilatlar t"
+                                 "             ON t.idno = s.tahsilat WHERE t.carino = c.carino)"
+                                 " ORDER BY c.carino LIMIT 1"),
+                             {bayiCari})
+                          .toInt();
+        QVERIFY2(m_otherCari > 0, "the demo data has another dealer with documents");
+        rowsOf(bayiCari, m_own);
+        rowsOf(m_otherCari, m_others);
+        for (const auto &[kind, row] : m_others)
+            QVERIFY2(row > 0, "every kind of row of the other dealer");
+    }
+
+    void forgedArgumentsAreRefusedOnEveryMethod_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("claimType");
+        int rows = 0;
+        for (const MethodInfo &m : allMethods()) {
+            for (size_t i = 0; i < m.params.size(); ++i) {
+                const Names names = namesOf(m, m.params[i]);
+                if (m.params[i].out || names == Names::Nothing)
+                    continue;
+                const QString row = QStringLiteral("%1 %2").arg(QLatin1StringView(m.name),
+                                                                QLatin1StringView(m.params[i].name));
+                QTest::newRow(qPrintable(row)) << QString::fromLatin1(m.name) << int(i) << false;
+                if (names == Names::Session)
+                    QTest::newRow(qPrintable(row + QStringLiteral(" claiming type 2")))
+                        << QString::fromLatin1(m.name) << int(i) << true;
+                ++rows;
+            }
+        }
+        QVERIFY(rows > 60); // the catalogue, not a few picks
+    }
+    void forgedArgumentsAreRefusedOnEveryMethod()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, position);
+        QFETCH(bool, claimType);
+        const MethodInfo &m = *findMethod(method);
+        const QString before = accountState(m_otherCari);
+        auto c = client(QStringLiteral("BAYI"));
+        try {
+            c.Invoke(m, arguments(m, position, claimType));
+            QFAIL("answered");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral(" refused: ")), qPrintable(e.message()));
+        }
+        QCOMPARE(accountState(m_otherCari), before);
+        // The connection goes on.
+        QCOMPARE(c.EchoString(QStringLiteral("açık")), QStringLiteral("açık"));
+    }
+
+    // The same calls with the dealer's own values pass the check (they may fail further on,
+    // for what the handler finds).
+    void ownArgumentsPass()
+    {
+        auto c = client(QStringLiteral("BAYI"));
+        for (const MethodInfo &m : allMethods()) {
+            try {
+                c.Invoke(m, arguments(m, -1));
+            } catch (const RemoteError &e) {
+                QVERIFY2(!e.message().contains(QStringLiteral(" refused: ")),
+                         qPrintable(QString::fromLatin1(m.name) + u' ' + e.message()));
+            }
+        }
+    }
+
+    void salesmenActForEveryAccount()
+    {
+        auto c = client(QStringLiteral("BOLGE"));
+        QCOMPARE(c.CariEkstreVer(m_otherCari).rowCount(),
+                 scalar(QStringLiteral("SELECT COUNT(*) FROM carihareketleri WHERE carino = ?"),
+                        {m_otherCari})
+                     .toInt());
+        QVERIFY(c.SiparisAytintisiDip(0, int(m_others[Names::Order])));
+        // Still only with his own session record and in his own name.
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.CariAra(session(bayi, 0, bayiCari), QString()));
+        QVERIFY_THROWS_EXCEPTION(RemoteError,
+                                 c.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {},
+                                              1, 20, 10, 0, bayi, 0, 0, 0, 0));
+    }
+
+    void dealerPrices_data()
+    {
+        QTest::addColumn<double>("priceFactor"); // of the catalogue's price
+        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the catalogue's figures") << 1.0 << QList<double>{} << true;
+        QTest::newRow("no discounts") << 1.0 << QList<double>{0, 0, 0, 0} << true;
+        QTest::newRow("a higher price") << 1.5 << QList<double>{} << true;
+        QTest::newRow("price 0") << 0.0 << QList<double>{} << false;
+        QTest::newRow("a cent less") << -0.01 << QList<double>{} << false;
+        QTest::newRow("100 % discount") << 1.0 << QList<double>{100, 0, 0, 0} << false;
+        QTest::newRow("a further rate") << 1.0 << QList<double>{-1, -1, -1, 5} << false;
+    }
+    void dealerPrices()
+    {
+        QFETCH(double, priceFactor);
+        QFETCH(QList<double>, rates);
+        QFETCH(bool, accepted);
+        auto c = client(QStringLiteral("BAYI"));
+        // A stock of the list, priced as the dealer's list shows it.
+        const DataTable stocks = c.YenilerVer2(bayiCari);
+        QVERIFY(stocks.rowCount() > 0);
+        auto value = [&stocks](const char *name) { return stocks.toDouble(0, stocks.indexOf(QString::fromLatin1(name))); };
+        const int stokno = int(value("STOK_STOKNO"));
+        const double fiyat = priceFactor < 0 ? value("FIYAT") + priceFactor : value("FIYAT") * priceFactor;
+        double ind[4] = {value("IND1"), value("IND2"), value("IND3"), value("IND4")};
+        for (int i = 0; i < rates.size(); ++i)
+            if (rates[i] >= 0)
+                ind[i] = rates[i];
+        QVERIFY(value("IND1") > 0); // the demo dealer has discounts
+
+        const QString before = accountState(bayiCari);
+        bool added = false;
+        QString why;
+        try {
+            added = c.SepetEkle2(session(bayi, 0, bayiCari), bayiCari, stokno, {}, {}, 1,
+                                 value("KDV"), fiyat, ind[0], bayi, 0, ind[1], ind[2], ind[3]) == 1;
+        } catch (const RemoteError &e) {
+            why = e.message();
+        }
+        QCOMPARE(added, accepted);
+        if (!accepted) {
+            QVERIFY2(why.contains(QStringLiteral("bayi fiyatından")), qPrintable(why));
+            QCOMPARE(accountState(bayiCari), before);
+        }
+
+        // A change of a line at figures better than the catalogue's is refused the same way.
+        const qint64 line = m_own[Names::BasketLine]; // given by BOLGE at 10 without discounts
+        if (!accepted) {
+            QVERIFY_THROWS_EXCEPTION(RemoteError,
+                                     c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {},
+                                                      2, 20, fiyat, ind[0], bayi, int(line), ind[1],
+                                                      ind[2], ind[3]));
+            QCOMPARE(accountState(bayiCari), before);
+        }
+    }
+
+    // A line a salesman gave at his own price keeps it when the dealer changes its quantity.
+    void salesmansPriceStaysWithTheLine()
+    {
+        auto bolgeClient = client(QStringLiteral("BOLGE"));
+        QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {}, 1,
+                                        20, 0, 100, bolge, 0, 0, 0, 0),
+                 1);
+        const int line =
+            scalar(QStringLiteral("SELECT MAX(sirano) FROM sepet WHERE carino = ?"), {bayiCari}).toInt();
+        auto c = client(QStringLiteral("BAYI"));
+        QCOMPARE(c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {}, 3, 20, 0, 100,
+                                  bayi, line, 0, 0, 0),
+                 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT miktar FROM sepet WHERE sirano = ?"), {line}).toDouble(), 3.0);
+        // A salesman's figures stay within bounds.
+        QVERIFY_THROWS_EXCEPTION(RemoteError,
+                                 bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno,
+                                                        {}, {}, 1, 20, -1, 0, bolge, 0, 0, 0, 0));
+        QVERIFY_THROWS_EXCEPTION(RemoteError,
+                                 bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno,
+                                                        {}, {}, 1, 20, 10, 101, bolge, 0, 0, 0, 0));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    AuthorisationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_authorisation.moc"
