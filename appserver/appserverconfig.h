@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tlsidentity.h"
+
 #include <QString>
+
+#include <memory>
 
 // How much the remote-method port gives one peer and all of them together. Requests are
 // small (the client uploads nothing), so a request frame is capped far below a reply's.
@@ -29,6 +33,8 @@ struct AppServerConfig
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
     ServerLimits limits;
     QString adminSecret; // what admin requests must carry
+    // The identity both ports are encrypted with; null serves plain text.
+    std::shared_ptr<const TlsIdentity> tls;
 };
 
 // Sets one limit from "name=value" (names as limitNames() lists them); returns why it

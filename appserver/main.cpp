@@ -51,7 +51,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt});
+    const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("Encrypt the remote method port with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
+    const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
+    const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, tlsOpt, certOpt, keyOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -117,6 +120,22 @@ int main(int argc, char *argv[])
     if (config.adminSecret.isEmpty()) {
         std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
         return 1;
+    }
+    if (parser.isSet(certOpt) != parser.isSet(keyOpt)) {
+        std::fprintf(stderr, "trelvan-appserver: --cert and --key go together\n");
+        return 64;
+    }
+    if (parser.isSet(certOpt) || parser.isSet(tlsOpt)) {
+        TlsIdentity tls = parser.isSet(certOpt)
+                              ? loadTlsIdentity(parser.value(certOpt), parser.value(keyOpt), &error)
+                              : loadOrCreateTlsIdentity(QFileInfo(config.databasePath).absolutePath(), &error);
+        if (tls.isNull()) {
+            std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+            return 1;
+        }
+        config.tls = std::make_shared<const TlsIdentity>(std::move(tls));
+        std::printf("trelvan-appserver TLS certificate %s, SHA-256 fingerprint %s\n",
+                    qPrintable(config.tls->certificatePath), qPrintable(config.tls->fingerprint()));
     }
     registerAllMethods();
 

@@ -3,7 +3,6 @@
 #include "adminrequest.h"
 #include "argumentlimits.h"
 #include "authorisation.h"
-#include "logtext.h"
 #include "calldispatcher.h"
 #include "channelmessage.h"
 #include "database.h"
@@ -11,12 +10,16 @@
 #include "frame.h"
 #include "loginmessage.h"
 #include "loginservice.h"
+#include "logtext.h"
 #include "notifications.h"
 #include "rpcmessage.h"
+#include "tlsidentity.h"
 
 #include <QCborValue>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -253,25 +256,44 @@ QByteArray answerLogin(QByteArrayView payload, const AppServerConfig &config, co
     return login::encodeReply(result.reply);
 }
 
+bool encrypt(QSslSocket &socket, const TlsIdentity &tls, const QDeadlineTimer &by)
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone); // clients prove themselves by their login
+    ssl.setLocalCertificate(tls.certificate);
+    ssl.setLocalCertificateChain(QList<QSslCertificate>{tls.certificate} + tls.chain);
+    ssl.setPrivateKey(tls.key);
+    socket.setSslConfiguration(ssl);
+    socket.startServerEncryption();
+    return socket.waitForEncrypted(int(std::max<qint64>(1, by.remainingTime())));
+}
+
 } // namespace
 
 void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, NotificationHub &hub,
                      BufferBudget &budget, SessionTokens &tokens)
 {
-    QTcpSocket socket;
+    QSslSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor))
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QString peer = addressText(socket.peerAddress());
     const QString who = QStringLiteral("%1:%2").arg(peer).arg(socket.peerPort());
     const ServerLimits &limits = config.limits;
+    // The handshake counts against the greeting's time.
+    const QDeadlineTimer greetingBy(limits.greetingMs);
+    if (config.tls && !encrypt(socket, *config.tls, greetingBy)) {
+        qInfo().noquote() << QStringLiteral("%1 no TLS handshake: %2")
+                                 .arg(who, logSafe(socket.errorString(), 200));
+        return;
+    }
     RequestReader reader(socket, limits, budget);
     // Who this connection is: the token of its greeting or of a login made on it.
     std::optional<Identity> identity;
     QString token;
     try {
         try {
-            const QDeadlineTimer greetingBy(limits.greetingMs);
             token = rpc::helloToken(reader.read(greetingBy, greetingBy, limits.maxPreLoginRequestBytes));
             if (!token.isEmpty() && !(identity = tokens.use(token, nowMs())))
                 throw RequestRefused(login::sessionEndedText());

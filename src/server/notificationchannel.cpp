@@ -8,6 +8,7 @@
 #include "tsqlconnection.h"
 
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
@@ -58,23 +59,46 @@ void NotificationChannel::open(const TSQLConnection &connection, const QString &
         return;
     }
 
-    m_socket = new QTcpSocket;
-    connect(m_socket, &QTcpSocket::connected, this, &NotificationChannel::onConnected);
+    QSslSocket *ssl = nullptr;
+    if (connection.Encrypted()) {
+        QString error;
+        m_trust = connection.Trust();
+        ssl = trustingSocket(m_trust, &error).release();
+        if (!ssl) {
+            QTimer::singleShot(0, this, [this, error, generation = m_generation] {
+                if (m_state == State::Connecting && m_generation == generation)
+                    fail(error);
+            });
+            return;
+        }
+        m_socket = ssl;
+        connect(ssl, &QSslSocket::encrypted, this, &NotificationChannel::onConnected);
+    } else {
+        m_socket = new QTcpSocket;
+        connect(m_socket, &QTcpSocket::connected, this, &NotificationChannel::onConnected);
+    }
     connect(m_socket, &QTcpSocket::readyRead, this, &NotificationChannel::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &NotificationChannel::onDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError && m_state != State::Connecting)
             onDisconnected();
-        else if (m_state == State::Connecting)
-            fail(QStringLiteral("Cannot connect to %1:%2: %3")
-                     .arg(m_host)
-                     .arg(m_port)
-                     .arg(m_socket->errorString()));
+        else if (m_state == State::Connecting) {
+            const auto *ssl = qobject_cast<QSslSocket *>(m_socket);
+            const QString refused = ssl ? certificateRefusal(m_host, *ssl) : QString();
+            fail(!refused.isEmpty() ? refused
+                                    : QStringLiteral("Cannot connect to %1:%2: %3")
+                                          .arg(m_host)
+                                          .arg(m_port)
+                                          .arg(m_socket->errorString()));
+        }
         else
             fail(QStringLiteral("The notification channel broke: ") + m_socket->errorString());
     });
     m_timer->start(m_connectMs);
-    m_socket->connectToHost(m_host, m_port);
+    if (ssl)
+        ssl->connectToHostEncrypted(m_host, m_port);
+    else
+        m_socket->connectToHost(m_host, m_port);
 }
 
 void NotificationChannel::close()
@@ -92,6 +116,10 @@ void NotificationChannel::close()
 
 void NotificationChannel::onConnected()
 {
+    if (const auto *ssl = qobject_cast<QSslSocket *>(m_socket); ssl && !pinHolds(m_trust, ssl->peerCertificate())) {
+        fail(certificateRefusal(m_host, *ssl));
+        return;
+    }
     m_state = State::Greeting;
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // The channel is quiet for hours; let the system notice a peer that vanished.

@@ -8,6 +8,8 @@
 // thread of its own) and never blocks it. Connecting, the greeting and the registration
 // each have the connection's connect time limit.
 
+#include "servertrust.h"
+
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -68,6 +70,7 @@ private:
     QTimer *m_timer = nullptr;
     QString m_host;
     QString m_token;
+    ServerTrust m_trust; // of an encrypted channel
     quint16 m_port = 0;
     int m_connectMs = 5000;
     QString m_callback;

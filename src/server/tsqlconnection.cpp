@@ -5,6 +5,7 @@
 #include "loginmessage.h"
 #include "rpcmessage.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 
 TSQLConnection::TSQLConnection()
@@ -75,13 +76,32 @@ void TSQLConnection::Open()
 std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16 port,
                                                     const QString &token)
 {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->connectToHost(host, port);
-    if (!socket->waitForConnected(m_connectMs))
-        throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3")
-                                  .arg(host)
-                                  .arg(port)
-                                  .arg(socket->errorString()));
+    std::unique_ptr<QTcpSocket> socket;
+    if (Encrypted()) {
+        QString error;
+        std::unique_ptr<QSslSocket> ssl = trustingSocket(Trust(), &error);
+        if (!ssl)
+            throw ConnectionError(error);
+        ssl->connectToHostEncrypted(host, port);
+        // A certificate that failed, or the pin that did not hold, leaves it unencrypted.
+        if (!ssl->waitForEncrypted(m_connectMs) || !pinHolds(Trust(), ssl->peerCertificate())) {
+            const QString refused = certificateRefusal(host, *ssl);
+            throw ConnectionError(!refused.isEmpty() ? refused
+                                                     : QStringLiteral("Cannot connect to %1:%2: %3")
+                                                           .arg(host)
+                                                           .arg(port)
+                                                           .arg(ssl->errorString()));
+        }
+        socket = std::move(ssl);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(host, port);
+        if (!socket->waitForConnected(m_connectMs))
+            throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3")
+                                      .arg(host)
+                                      .arg(port)
+                                      .arg(socket->errorString()));
+    }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     try {
         frame::write(*socket, rpc::encodeHello(token), m_connectMs);
@@ -92,6 +112,15 @@ std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16
         throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(e.message()));
     }
     return socket;
+}
+
+ServerTrust TSQLConnection::Trust() const
+{
+    ServerTrust t;
+    t.fingerprint = parseFingerprint(Param(QStringLiteral("ServerFingerprint")));
+    t.caFile = Param(QStringLiteral("CaFile"));
+    t.insecure = Param(QStringLiteral("Insecure")) == u"1";
+    return t;
 }
 
 QString TSQLConnection::logInAgain(const QString &host, quint16 port)

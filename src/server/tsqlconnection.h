@@ -5,6 +5,7 @@
 // used and closed on one thread; background work uses its own Clone().
 
 #include "loginmessage.h"
+#include "servertrust.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -21,7 +22,9 @@ class TSQLConnection
 public:
     // Set up as the client's connection: "DriverName" "DataSnap", "CommunicationProtocol"
     // "tcp/ip", "Port" "9090", "DatasnapContext" "datasnap/", "Filters" "{}", "DSProxyPort"
-    // "8090"; "HostName" is set at start-up.
+    // "8090"; "HostName" is set at start-up. "Tls" "1" encrypts the connection and verifies
+    // the server by "ServerFingerprint" (pinned, as the server prints it) or the system's
+    // authorities and "CaFile"; a server that fails is refused, never spoken to in plain.
     TSQLConnection();
     ~TSQLConnection();
     TSQLConnection(const TSQLConnection &) = delete;
@@ -31,6 +34,9 @@ public:
     void SetParam(const QString &name, const QString &value) { m_params[name] = value; }
     const QMap<QString, QString> &Params() const { return m_params; }
     bool LoginPrompt() const { return false; }
+    bool Encrypted() const { return Param(QStringLiteral("Tls")) == u"1"; }
+    // From the parameters "ServerFingerprint", "CaFile" and "Insecure" ("1").
+    ServerTrust Trust() const;
 
     // What the login gave this client: every connection opened after it greets the
     // server with the token. Clones share it, so a token renewed by one serves them all.

@@ -49,6 +49,7 @@ bool AppServerProcess::start(const QStringList &extraArgs)
     static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
     // The server prints its web address before the listening line.
     static const QRegularExpression web(QStringLiteral("web pages on http://\\S+:(\\d+)/"));
+    static const QRegularExpression fingerprint(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)"));
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -61,6 +62,7 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             m_webPort = quint16(web.match(m_output).captured(1).toUInt());
+            m_fingerprint = fingerprint.match(m_output).captured(1);
             return prepareTestLogins();
         }
     }
@@ -131,7 +133,16 @@ std::unique_ptr<TSQLConnection> AppServerProcess::anonymousConnection() const
     auto connection = std::make_unique<TSQLConnection>();
     connection->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     connection->SetParam(QStringLiteral("Port"), QString::number(m_port));
+    trustServer(*connection);
     return connection;
+}
+
+void AppServerProcess::trustServer(TSQLConnection &connection) const
+{
+    if (m_fingerprint.isEmpty())
+        return;
+    connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
+    connection.SetParam(QStringLiteral("ServerFingerprint"), m_fingerprint);
 }
 
 std::unique_ptr<TSQLConnection> AppServerProcess::connection() const
@@ -143,6 +154,7 @@ std::unique_ptr<TSQLConnection> AppServerProcess::connection() const
 
 void AppServerProcess::logIn(TSQLConnection &connection) const
 {
+    trustServer(connection);
     logInAs(connection, m_user, m_password);
 }
 
@@ -155,6 +167,7 @@ std::unique_ptr<TSQLConnection> AppServerProcess::connectionAs(const QString &us
 
 void AppServerProcess::logIn(TSQLConnection &connection, const QString &user) const
 {
+    trustServer(connection);
     static const QHash<QString, QString> demo{
         {QStringLiteral("BAYI"), QStringLiteral("BAYI123")},
         {QStringLiteral("TEMSILCI"), QStringLiteral("TEMSILCI1")},

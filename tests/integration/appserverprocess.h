@@ -32,6 +32,8 @@ public:
     QString webUrl(const QString &path) const;
     QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
     QString output() const { return m_output; }
+    // The certificate fingerprint a server started with --tls printed, or empty.
+    QString fingerprint() const { return m_fingerprint; }
     QString error() const { return m_error; }
     // Everything the server has printed so far (its log), reading what is pending.
     QString log();
@@ -55,6 +57,8 @@ public:
 
 private:
     bool prepareTestLogins();
+    // A server that encrypts is trusted by the fingerprint it printed.
+    void trustServer(TSQLConnection &connection) const;
 
     QTemporaryDir m_dir;
     QProcess m_process;
@@ -62,6 +66,7 @@ private:
     quint16 m_webPort = 0;
     int m_openFileLimit = 0;
     QString m_user, m_password; // whom connection() logs in as
+    QString m_fingerprint;
     QString m_databaseInUse;
     QString m_output, m_error;
 };

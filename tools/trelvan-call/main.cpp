@@ -62,7 +62,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("The user's password."), QStringLiteral("TEXT"));
     const QCommandLineOption computerOpt(QStringLiteral("computer-id"), QStringLiteral("Computer ID to log in from (default: this machine's)."), QStringLiteral("ID"));
     const QCommandLineOption tokenOpt(QStringLiteral("token"), QStringLiteral("Greet with a token an earlier login gave, instead of logging in."), QStringLiteral("TOKEN"));
-    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, computerOpt, tokenOpt});
+    const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("Encrypt the connection; the server must verify (system authorities, --ca-file or --server-fingerprint)."));
+    const QCommandLineOption fingerprintOpt(QStringLiteral("server-fingerprint"), QStringLiteral("Accept the server's certificate by its SHA-256 fingerprint, as the server prints it (implies --tls)."), QStringLiteral("HEX"));
+    const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("PEM file of further authorities to verify the server with (implies --tls)."), QStringLiteral("FILE"));
+    const QCommandLineOption insecureOpt(QStringLiteral("insecure"), QStringLiteral("Encrypt but accept any certificate: only for a test server you have not pinned (implies --tls)."));
+    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, computerOpt, tokenOpt,
+                       tlsOpt, fingerprintOpt, caOpt, insecureOpt});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
     if (!parser.parse(app.arguments())) {
@@ -113,6 +118,16 @@ int main(int argc, char *argv[])
     TSQLConnection connection;
     connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
     connection.SetParam(QStringLiteral("Port"), parser.value(portOpt));
+    if (parser.isSet(fingerprintOpt) && parseFingerprint(parser.value(fingerprintOpt)).isEmpty()) {
+        err << "trelvan-call: --server-fingerprint takes the 32 bytes of a SHA-256 in hex\n";
+        return Usage;
+    }
+    if (parser.isSet(tlsOpt) || parser.isSet(fingerprintOpt) || parser.isSet(caOpt) || parser.isSet(insecureOpt)) {
+        connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
+        connection.SetParam(QStringLiteral("ServerFingerprint"), parser.value(fingerprintOpt));
+        connection.SetParam(QStringLiteral("CaFile"), parser.value(caOpt));
+        connection.SetParam(QStringLiteral("Insecure"), parser.isSet(insecureOpt) ? QStringLiteral("1") : QString());
+    }
     connection.SetToken(parser.value(tokenOpt));
     try {
         connection.Open();
