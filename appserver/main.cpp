@@ -51,10 +51,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
-    const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("Encrypt the remote method port with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
+    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method port unencrypted: only behind a proxy that encrypts, or for tests. By default it is encrypted with --cert/--key, or with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, tlsOpt, certOpt, keyOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -125,7 +125,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "trelvan-appserver: --cert and --key go together\n");
         return 64;
     }
-    if (parser.isSet(certOpt) || parser.isSet(tlsOpt)) {
+    if (parser.isSet(plainOpt) && parser.isSet(certOpt)) {
+        std::fprintf(stderr, "trelvan-appserver: --no-tls and --cert exclude each other\n");
+        return 64;
+    }
+    if (!parser.isSet(plainOpt)) {
         TlsIdentity tls = parser.isSet(certOpt)
                               ? loadTlsIdentity(parser.value(certOpt), parser.value(keyOpt), &error)
                               : loadOrCreateTlsIdentity(QFileInfo(config.databasePath).absolutePath(), &error);

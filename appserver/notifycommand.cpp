@@ -4,9 +4,14 @@
 #include "adminsecret.h"
 #include "database.h"
 #include "errors.h"
+#include "servertrust.h"
 #include "tsqlconnection.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
 
 #include <cstdio>
 
@@ -35,7 +40,18 @@ int runNotifyCommand(const QStringList &arguments)
     const QCommandLineOption secretOpt(QStringLiteral("secret-file"),
                                        QStringLiteral("Read the admin secret from FILE instead."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt, dbOpt, secretOpt});
+    const QCommandLineOption plainOpt(QStringLiteral("no-tls"),
+                                      QStringLiteral("The server runs --no-tls."));
+    const QCommandLineOption fingerprintOpt(
+        QStringLiteral("server-fingerprint"),
+        QStringLiteral("Accept the server's certificate by this SHA-256 fingerprint (default: "
+                       "the certificate it made beside its database, when there is one)."),
+        QStringLiteral("HEX"));
+    const QCommandLineOption caOpt(QStringLiteral("ca-file"),
+                                   QStringLiteral("PEM file of authorities to verify the server with."),
+                                   QStringLiteral("FILE"));
+    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt, dbOpt, secretOpt, plainOpt,
+                       fingerprintOpt, caOpt});
     QStringList args = arguments;
     args.removeAt(1); // "notify"
     if (!parser.parse(args)) {
@@ -66,6 +82,22 @@ int runNotifyCommand(const QStringList &arguments)
     TSQLConnection connection;
     connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
     connection.SetParam(QStringLiteral("Port"), QString::number(port));
+    if (!parser.isSet(plainOpt)) {
+        QString fingerprint = parser.value(fingerprintOpt);
+        if (parser.isSet(fingerprintOpt) && parseFingerprint(fingerprint).isEmpty()) {
+            std::fprintf(stderr, "trelvan-appserver notify: --server-fingerprint takes the 32 bytes of a SHA-256 in hex\n");
+            return 64;
+        }
+        // The operator runs this beside the server: its own certificate is the one to expect.
+        if (fingerprint.isEmpty() && !parser.isSet(caOpt)) {
+            QFile own(QFileInfo(database).absoluteDir().filePath(QStringLiteral("server.crt")));
+            if (own.open(QIODevice::ReadOnly))
+                fingerprint = fingerprintText(QSslCertificate(own.readAll(), QSsl::Pem));
+        }
+        connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
+        connection.SetParam(QStringLiteral("ServerFingerprint"), fingerprint);
+        connection.SetParam(QStringLiteral("CaFile"), parser.value(caOpt));
+    }
     try {
         connection.Open();
         const admin::NotifyResult result = admin::decodeNotifyReply(

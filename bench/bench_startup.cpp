@@ -127,6 +127,8 @@ int main(int argc, char *argv[])
                                     webRoot,
                                     QStringLiteral("--public-address-service"),
                                     webRoot + QStringLiteral("adres"),
+                                    QStringLiteral("--server-fingerprint"),
+                                    QRegularExpression(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)")).match(log).captured(1),
                                     QStringLiteral("--computer-id"),
                                     QStringLiteral("BENCH-PC")};
     QProcessEnvironment loginEnv = env;

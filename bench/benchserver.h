@@ -34,6 +34,8 @@ public:
             m_log += QString::fromUtf8(m_process.readAll());
             if (const auto m = listening.match(m_log); m.hasMatch()) {
                 port = quint16(m.captured(1).toUInt());
+                static const QRegularExpression printed(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)"));
+                fingerprint = printed.match(m_log).captured(1);
                 return true;
             }
         }
@@ -71,6 +73,7 @@ public:
     // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
     void logIn(TSQLConnection &connection) const
     {
+        trust(connection);
         const login::Reply reply = connection.LogIn(
             {QStringLiteral("BENCH-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")});
         connection.Close();
@@ -79,7 +82,17 @@ public:
                               login::refusalText(reply.refused));
     }
 
+    // An encrypted server (the default) is trusted by the fingerprint it printed.
+    void trust(TSQLConnection &connection) const
+    {
+        if (fingerprint.isEmpty())
+            return;
+        connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
+        connection.SetParam(QStringLiteral("ServerFingerprint"), fingerprint);
+    }
+
     quint16 port = 0;
+    QString fingerprint; // empty for a server started --no-tls
     QString log() const { return m_log; }
 
 private:

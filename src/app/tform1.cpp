@@ -298,6 +298,7 @@ bool TForm1::Giris()
     MakineBilgileriniDoldur(m_sbilgi, m_config);
     m_bagc->SetParam(QStringLiteral("HostName"), m_config.GenelSunucu);
     m_bagc->SetParam(QStringLiteral("Port"), m_config.port);
+    m_config.SunucuyaGuven(*m_bagc);
     WebSitesi1->setText(QStringLiteral("www.") + m_config.GenelSunucu);
 
     Tgirisform::Adimlar adimlar;

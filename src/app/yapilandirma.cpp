@@ -1,6 +1,8 @@
 #include "yapilandirma.h"
 
 #include "machineidentity.h"
+#include "servertrust.h"
+#include "tsqlconnection.h"
 
 #include <QCommandLineParser>
 #include <QUrl>
@@ -47,6 +49,14 @@ struct Options
     QCommandLineOption addressService{
         QStringLiteral("public-address-service"),
         QStringLiteral("Service answering the caller's public address."), QStringLiteral("URL")};
+    QCommandLineOption serverFingerprint{
+        QStringLiteral("server-fingerprint"),
+        QStringLiteral("Accept the application server's certificate by its SHA-256 fingerprint, as the server prints it."),
+        QStringLiteral("HEX")};
+    QCommandLineOption caFile{
+        QStringLiteral("ca-file"),
+        QStringLiteral("PEM file of further authorities to verify the application server with."),
+        QStringLiteral("FILE")};
     QCommandLineOption computerId{
         QStringLiteral("computer-id"),
         QStringLiteral("Present this computer ID instead of the computed one."),
@@ -55,7 +65,7 @@ struct Options
     void addTo(QCommandLineParser &p) const
     {
         p.addOptions({host, port, publicHost, lanHost, centralAddress, webRoot, lanWebRoot, website,
-                      setupUrl, addressService, computerId});
+                      setupUrl, addressService, computerId, serverFingerprint, caFile});
     }
 };
 } // namespace
@@ -142,6 +152,15 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
         DisIpServisi = p.value(o.addressService);
     if (p.isSet(o.computerId))
         bilgisayarId = p.value(o.computerId);
+    if (p.isSet(o.serverFingerprint)) {
+        if (parseFingerprint(p.value(o.serverFingerprint)).isEmpty()) {
+            *error = QStringLiteral("--server-fingerprint takes the 32 bytes of a SHA-256 in hex");
+            return false;
+        }
+        sunucuParmakIzi = p.value(o.serverFingerprint);
+    }
+    if (p.isSet(o.caFile))
+        caDosyasi = p.value(o.caFile);
     for (const QString &url :
          {genelWebKoku, yerelWebKoku, webSitesi, kurulumAdresi, DisIpServisi}) {
         if (!url.isEmpty() && !QUrl(url, QUrl::StrictMode).isValid()) {
@@ -150,4 +169,11 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
         }
     }
     return true;
+}
+
+void Yapilandirma::SunucuyaGuven(TSQLConnection &connection) const
+{
+    connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
+    connection.SetParam(QStringLiteral("ServerFingerprint"), sunucuParmakIzi);
+    connection.SetParam(QStringLiteral("CaFile"), caDosyasi);
 }

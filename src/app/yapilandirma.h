@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class TSQLConnection;
+
 struct Yapilandirma
 {
     QString GenelSunucu = QStringLiteral("b2b.trelvan.com.tr"); // outside the distributor's network
@@ -20,12 +22,19 @@ struct Yapilandirma
     QString webSitesi;     // empty: "http://www." + GenelSunucu + "/"
     QString kurulumAdresi; // empty: genel web root + "exe/TrelvanOtoSetup.exe"
     QString bilgisayarId;  // empty: computed from the machine
+    // The application server is always spoken to encrypted; its certificate is accepted
+    // when it has this SHA-256 fingerprint, or when it verifies against the system's
+    // authorities and those in caDosyasi.
+    QString sunucuParmakIzi;
+    QString caDosyasi;
 
     QString genelWebKokuOf() const;
     QString yerelWebKokuOf() const;
     QString webSitesiOf() const;
     QString kurulumAdresiOf() const;
     QString bilgisayarIdOf() const; // the configured ID, else BilgisayarIdAl()
+    // Sets connection up to speak to the application server with this trust.
+    void SunucuyaGuven(TSQLConnection &connection) const;
 
     // Reads the overrides; false (and error) for a usage error, help printed when asked.
     bool parse(const QStringList &arguments, QString *error, bool *helpShown);

@@ -68,6 +68,7 @@ class tst_Login : public QObject
         c.GenelSunucu = QStringLiteral("127.0.0.1");
         c.YerelSunucu = QStringLiteral("localhost");
         c.port = QString::number(server.port());
+        c.sunucuParmakIzi = server.fingerprint();
         c.MerkezDisIp = centralAddress;
         c.DisIpServisi = web.url(QStringLiteral("/ip"));
         c.genelWebKoku = QStringLiteral("http://127.0.0.1:1/");
@@ -88,6 +89,7 @@ class tst_Login : public QObject
         {
             bagc.SetParam(QStringLiteral("HostName"), c.GenelSunucu);
             bagc.SetParam(QStringLiteral("Port"), QString::number(port));
+            c.SunucuyaGuven(bagc); // as the main window sets it up
             Tgirisform::Adimlar adimlar;
             adimlar.GuncellemeAc = [this](int v) { steps << QStringLiteral("güncelle %1").arg(v); };
             adimlar.IstekFormuAc = [this](const QString &root) {
@@ -280,6 +282,8 @@ private slots:
         ScriptedPlatform platform;
         Yapilandirma c = config();
         c.bilgisayarId = computerId;
+        if (!serverArgs.isEmpty())
+            c.sunucuParmakIzi = own.fingerprint();
         Login login(c, serverArgs.isEmpty() ? server.port() : own.port());
         QFETCH(bool, chooseCustomer);
         login.chooseCustomer = chooseCustomer;

@@ -2,14 +2,16 @@
 
 #include "errors.h"
 #include "loginmessage.h"
+#include "servertrust.h"
 #include "tsqlconnection.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
+#include <QSslSocket>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -135,6 +137,29 @@ std::unique_ptr<TSQLConnection> AppServerProcess::anonymousConnection() const
     connection->SetParam(QStringLiteral("Port"), QString::number(m_port));
     trustServer(*connection);
     return connection;
+}
+
+std::unique_ptr<QTcpSocket> AppServerProcess::rawSocket(int timeoutMs) const
+{
+    if (m_fingerprint.isEmpty()) {
+        auto plain = std::make_unique<QTcpSocket>();
+        plain->connectToHost(QStringLiteral("127.0.0.1"), m_port);
+        return plain->waitForConnected(timeoutMs) ? std::move(plain) : nullptr;
+    }
+    ServerTrust trust;
+    trust.fingerprint = parseFingerprint(m_fingerprint);
+    std::unique_ptr<QSslSocket> ssl = trustingSocket(trust, nullptr);
+    ssl->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+    if (!ssl->waitForEncrypted(timeoutMs) || !pinHolds(trust, ssl->peerCertificate()))
+        return nullptr;
+    return ssl;
+}
+
+QStringList AppServerProcess::callTrust() const
+{
+    if (m_fingerprint.isEmpty())
+        return {};
+    return {QStringLiteral("--server-fingerprint"), m_fingerprint};
 }
 
 void AppServerProcess::trustServer(TSQLConnection &connection) const

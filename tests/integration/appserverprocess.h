@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QTcpSocket;
 class TSQLConnection;
 
 class AppServerProcess
@@ -32,8 +33,13 @@ public:
     QString webUrl(const QString &path) const;
     QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
     QString output() const { return m_output; }
-    // The certificate fingerprint a server started with --tls printed, or empty.
+    // The certificate fingerprint the server printed, or empty for one started --no-tls.
     QString fingerprint() const { return m_fingerprint; }
+    // A socket connected to the remote-method port, past the TLS handshake of an
+    // encrypted server (which it verifies by the fingerprint); null when that fails.
+    std::unique_ptr<QTcpSocket> rawSocket(int timeoutMs = 5000) const;
+    // What trelvan-call needs to trust this server.
+    QStringList callTrust() const;
     QString error() const { return m_error; }
     // Everything the server has printed so far (its log), reading what is pending.
     QString log();

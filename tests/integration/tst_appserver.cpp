@@ -22,9 +22,8 @@ class AppServerTest : public QObject
     // A raw client that has exchanged greetings.
     std::unique_ptr<QTcpSocket> greetedSocket()
     {
-        auto s = std::make_unique<QTcpSocket>();
-        s->connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
-        if (!s->waitForConnected(5000))
+        auto s = m_server.rawSocket();
+        if (!s)
             return nullptr;
         frame::write(*s, rpc::encodeHello(m_server.connection()->Token()), 5000);
         rpc::checkHello(frame::read(*s, 5000));
@@ -118,9 +117,9 @@ private slots:
 
     void wrongGreetingIsRefused()
     {
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
-        QVERIFY(s.waitForConnected(5000));
+        const auto socket = m_server.rawSocket();
+        QVERIFY(socket);
+        QTcpSocket &s = *socket;
         QByteArray hello;
         QCborStreamWriter w(&hello);
         w.startMap(2);

@@ -614,9 +614,9 @@ private slots:
         }
 
         // A call with an argument of the wrong kind is answered, on the same connection.
-        QTcpSocket s;
-        s.connectToHost(QStringLiteral("127.0.0.1"), m_server.port());
-        QVERIFY(s.waitForConnected(5000));
+        const auto socket = m_server.rawSocket();
+        QVERIFY(socket);
+        QTcpSocket &s = *socket;
         frame::write(s, rpc::encodeHello(m_server.connection()->Token()), 5000);
         rpc::checkHello(frame::read(s, 5000));
         QByteArray call;

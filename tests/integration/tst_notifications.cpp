@@ -1,7 +1,8 @@
 // Notifications end to end: clients register their channels with a running
 // trelvan-appserver, `trelvan-appserver notify` reaches every one of them, a misbehaving or
 // vanished client costs only its own notification; and the server registers the machine
-// it runs on for BAYI.
+// it runs on for BAYI. The clients here speak the channel's frames on plain sockets, so
+// the servers run --no-tls; the encrypted channel is tested with the encryption.
 
 #include "appserverprocess.h"
 #include "channelmessage.h"
@@ -162,7 +163,7 @@ class NotificationsTest : public QObject
     {
         QProcess p;
         p.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                QStringList{QStringLiteral("notify")} + args);
+                QStringList{QStringLiteral("notify"), QStringLiteral("--no-tls")} + args);
         Run r;
         if (!p.waitForStarted(10000) ||
             !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
@@ -182,7 +183,7 @@ class NotificationsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.start({QStringLiteral("--stocks"), QStringLiteral("200"),
+        QVERIFY2(m_server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("200"),
                                  QStringLiteral("--client-version"), QStringLiteral("11"),
                                  QStringLiteral("--notify-answer-ms"), QStringLiteral("1500")}),
                  qPrintable(m_server.error()));
@@ -292,7 +293,7 @@ private slots:
     {
         // The server's side of a channel goes away with the server.
         AppServerProcess server;
-        QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50")}),
+        QVERIFY2(server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("50")}),
                  qPrintable(server.error()));
         NotificationChannel channel;
         QSignalSpy registered(&channel, &NotificationChannel::registered);
@@ -369,7 +370,7 @@ private slots:
         if (address.isEmpty())
             QSKIP("this machine has no address besides loopback");
         AppServerProcess server;
-        QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50"),
+        QVERIFY2(server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("50"),
                                QStringLiteral("--listen"), QStringLiteral("0.0.0.0")}),
                  qPrintable(server.error()));
         const QStringList port{QStringLiteral("--port"), QString::number(server.port()),

@@ -25,19 +25,10 @@
 
 namespace {
 
-std::unique_ptr<QTcpSocket> connectedSocket(quint16 port)
-{
-    auto s = std::make_unique<QTcpSocket>();
-    s->connectToHost(QStringLiteral("127.0.0.1"), port);
-    if (!s->waitForConnected(5000))
-        return nullptr;
-    return s;
-}
-
 // Greeted with the token of a login to server.
 std::unique_ptr<QTcpSocket> greetedSocket(const AppServerProcess &server)
 {
-    auto s = connectedSocket(server.port());
+    auto s = server.rawSocket();
     if (!s)
         return nullptr;
     frame::write(*s, rpc::encodeHello(server.connection()->Token()), 5000);
@@ -124,7 +115,7 @@ private slots:
 
     void silentPeerIsCutAfterTheGreetingTime()
     {
-        auto s = connectedSocket(m_server.port());
+        auto s = m_server.rawSocket();
         QVERIFY(s);
         QElapsedTimer timer;
         timer.start();

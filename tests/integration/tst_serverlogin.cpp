@@ -312,7 +312,8 @@ private slots:
         auto run = [this](const QStringList &args) {
             QProcess p;
             p.start(QStringLiteral(TRELVAN_CALL_PATH),
-                    QStringList{QStringLiteral("--port"), QString::number(m_server.port())} + args);
+                    QStringList{QStringLiteral("--port"), QString::number(m_server.port())} +
+                        m_server.callTrust() + args);
             p.waitForFinished(20000);
             return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
         };

@@ -50,7 +50,7 @@ class TlsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_server.start({QStringLiteral("--tls")}), qPrintable(m_server.error()));
+        QVERIFY2(m_server.start(), qPrintable(m_server.error())); // encrypted by default
         QVERIFY(!m_server.fingerprint().isEmpty());
     }
 

@@ -24,7 +24,8 @@ class TrelvanCallTest : public QObject
                                QStringLiteral("--user"), QStringLiteral("BAYI"),
                                QStringLiteral("--password"), QStringLiteral("BAYI123")} + args;
         p.start(QStringLiteral(TRELVAN_CALL_PATH),
-                QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} + args);
+                QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} +
+                    m_server.callTrust() + args);
         Run r;
         if (!p.waitForFinished(30000))
             return r;
