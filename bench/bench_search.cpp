@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     database::closeForThisThread();
 
     ServerProcess server;
-    if (!server.start(db))
+    if (!server.start(db, bench::serverTlsArgs(argc, argv)))
         return 1;
 
     int status = 0;

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         return 1;
     }
     ServerProcess server;
-    if (!server.start(db))
+    if (!server.start(db, bench::serverTlsArgs(argc, argv)))
         return 1;
     TSQLConnection bagc;
     bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +73,16 @@ inline QString argValue(int argc, char **argv, const char *name, const QString &
         if (std::strcmp(argv[i], name) == 0)
             return QString::fromLocal8Bit(argv[i + 1]);
     return fallback;
+}
+
+// The server's arguments for "--no-tls" on a benchmark's command line: its figures without
+// the encryption, to compare.
+inline QStringList serverTlsArgs(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-tls") == 0)
+            return {QStringLiteral("--no-tls")};
+    return {};
 }
 
 inline double mb(double bytes) // 10^6 bytes, as in MB/s

@@ -92,6 +92,9 @@ std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16
                                                            .arg(port)
                                                            .arg(ssl->errorString()));
         }
+        // Decrypted data waits in the socket only as far as the reader keeps up, so a
+        // large reply is not held twice.
+        ssl->setReadBufferSize(1 << 20);
         socket = std::move(ssl);
     } else {
         socket = std::make_unique<QTcpSocket>();
