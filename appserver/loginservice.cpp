@@ -24,17 +24,15 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
 
     std::optional<RegisteredLogin> found =
         registeredLogin(db, request.computerId, config.clientVersion, peerAddress);
-    if (!found) {
-        throttle.failedNow(request.computerId, peerAddress);
-        return refuse(login::Refusal::UnknownComputer);
-    }
+    if (!found)
+        return refuse(login::Refusal::UnknownComputer); // counted by admit()
     // The name is compared as typed, as the form always did; the password verifies
     // whichever way it is stored.
     if (request.user != found->session.ADI() ||
         !passwords::verify(found->storedPassword, request.password)) {
-        throttle.failedNow(request.computerId, peerAddress);
-        return refuse(login::Refusal::WrongPassword);
+        return refuse(login::Refusal::WrongPassword); // counted by admit()
     }
+    throttle.forgiveNow(request.computerId, peerAddress);
     throttle.succeeded(request.computerId);
     if (found->session.AKTIF() != 1)
         return refuse(login::Refusal::Inactive);
