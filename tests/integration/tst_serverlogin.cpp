@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -322,6 +323,29 @@ private slots:
                                QStringLiteral("EchoString"), QStringLiteral("içeride")});
         QCOMPARE(good.first, 0);
         QCOMPARE(good.second.trimmed(), QStringLiteral("içeride"));
+        // The password kept off the command line: from a file, or from standard input.
+        QTemporaryFile passwordFile;
+        QVERIFY(passwordFile.open());
+        passwordFile.write("BAYI123\n");
+        passwordFile.flush();
+        const auto fromFile = run({QStringLiteral("--computer-id"), QStringLiteral("PC-BAYI"), QStringLiteral("--user"),
+                                   QStringLiteral("BAYI"), QStringLiteral("--password-file"), passwordFile.fileName(),
+                                   QStringLiteral("EchoString"), QStringLiteral("dosyadan")});
+        QCOMPARE(fromFile.first, 0);
+        QCOMPARE(fromFile.second.trimmed(), QStringLiteral("dosyadan"));
+        {
+            QProcess p;
+            p.start(QStringLiteral(TRELVAN_CALL_PATH),
+                    QStringList{QStringLiteral("--port"), QString::number(m_server.port())} + m_server.callTrust() +
+                        QStringList{QStringLiteral("--computer-id"), QStringLiteral("PC-BAYI"), QStringLiteral("--user"),
+                                    QStringLiteral("BAYI"), QStringLiteral("--password-file"), QStringLiteral("-"),
+                                    QStringLiteral("EchoString"), QStringLiteral("girdiden")});
+            p.write("BAYI123\n");
+            p.closeWriteChannel();
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("girdiden"));
+        }
         const auto wrong = run({QStringLiteral("--computer-id"), QStringLiteral("PC-BAYI"), QStringLiteral("--user"),
                                 QStringLiteral("BAYI"), QStringLiteral("--password"), QStringLiteral("X"),
                                 QStringLiteral("EchoString"), QStringLiteral("x")});

@@ -59,14 +59,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Write a stream result to FILE."), QStringLiteral("FILE"));
     const QCommandLineOption listOpt(QStringLiteral("list"), QStringLiteral("List the remote methods and exit."));
     const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Log in as this user first (with --password)."), QStringLiteral("NAME"));
-    const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("The user's password."), QStringLiteral("TEXT"));
+    const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("The user's password (other users of this machine can see a command line; --password-file keeps it off)."), QStringLiteral("TEXT"));
+    const QCommandLineOption passwordFileOpt(QStringLiteral("password-file"), QStringLiteral("Read the user's password from the first line of FILE, - for standard input."), QStringLiteral("FILE"));
     const QCommandLineOption computerOpt(QStringLiteral("computer-id"), QStringLiteral("Computer ID to log in from (default: this machine's)."), QStringLiteral("ID"));
     const QCommandLineOption tokenOpt(QStringLiteral("token"), QStringLiteral("Greet with a token an earlier login gave, instead of logging in."), QStringLiteral("TOKEN"));
     const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("Encrypt the connection; the server must verify (system authorities, --ca-file or --server-fingerprint)."));
     const QCommandLineOption fingerprintOpt(QStringLiteral("server-fingerprint"), QStringLiteral("Accept the server's certificate by its SHA-256 fingerprint, as the server prints it (implies --tls)."), QStringLiteral("HEX"));
     const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("PEM file of further authorities to verify the server with (implies --tls)."), QStringLiteral("FILE"));
     const QCommandLineOption insecureOpt(QStringLiteral("insecure"), QStringLiteral("Encrypt but accept any certificate: only for a test server you have not pinned (implies --tls)."));
-    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, computerOpt, tokenOpt,
+    parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, passwordFileOpt, computerOpt, tokenOpt,
                        tlsOpt, fingerprintOpt, caOpt, insecureOpt});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
@@ -111,9 +112,22 @@ int main(int argc, char *argv[])
         return Usage;
     }
 
-    if (parser.isSet(userOpt) != parser.isSet(passwordOpt) || (parser.isSet(userOpt) && parser.isSet(tokenOpt))) {
-        err << "trelvan-call: --user goes with --password, and not with --token\n";
+    const bool passwordGiven = parser.isSet(passwordOpt) || parser.isSet(passwordFileOpt);
+    if (parser.isSet(userOpt) != passwordGiven || (parser.isSet(passwordOpt) && parser.isSet(passwordFileOpt)) ||
+        (parser.isSet(userOpt) && parser.isSet(tokenOpt))) {
+        err << "trelvan-call: --user goes with one of --password and --password-file, and not with --token\n";
         return Usage;
+    }
+    QString password = parser.value(passwordOpt);
+    if (parser.isSet(passwordFileOpt)) {
+        QFile file;
+        const QString path = parser.value(passwordFileOpt);
+        const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+        if (!opened) {
+            err << "trelvan-call: cannot read " << path << ": " << file.errorString() << "\n";
+            return Usage;
+        }
+        password = QString::fromUtf8(file.readLine(4096)).remove(u'\n').remove(u'\r');
     }
     TSQLConnection connection;
     connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
@@ -140,7 +154,7 @@ int main(int argc, char *argv[])
         try {
             // This connection is the user's then; the token ends when the call is done.
             const login::Reply reply =
-                connection.LogIn({computerId, parser.value(userOpt), parser.value(passwordOpt)});
+                connection.LogIn({computerId, parser.value(userOpt), password});
             if (reply.refused != login::Refusal::None) {
                 err << "trelvan-call: login refused: " << login::refusalText(reply.refused) << "\n";
                 return Remote;
