@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -67,38 +68,50 @@ struct LineFigures
 {
     double fiyat = 0;
     DiscountRates rates{};
+    double kdv = 0, miktar = 0;
 };
 
-bool noBetterThan(const LineInput &in, const LineFigures &limit)
+constexpr double tolerance = 1e-6; // the client sends back the figures it was given
+
+bool noBetterThan(const LineInput &in, double fiyat, const DiscountRates &rates)
 {
-    constexpr double tolerance = 1e-6; // the client sends back the figures it was given
-    if (in.fiyat < limit.fiyat - tolerance)
+    if (in.fiyat < fiyat - tolerance)
         return false;
     for (size_t i = 0; i < in.rates.size(); ++i)
-        if (std::max(in.rates[i], 0.0) > std::max(limit.rates[i], 0.0) + tolerance)
+        if (std::max(in.rates[i], 0.0) > std::max(rates[i], 0.0) + tolerance)
             return false;
     return true;
 }
 
+bool sameFigures(const LineInput &in, const LineFigures &line)
+{
+    return std::abs(in.fiyat - line.fiyat) <= tolerance &&
+           std::equal(in.rates.begin(), in.rates.end(), line.rates.begin(),
+                      [](double a, double b) { return std::abs(std::max(a, 0.0) - std::max(b, 0.0)) <= tolerance; }) &&
+           std::abs(in.kdv - line.kdv) <= tolerance;
+}
+
 // A dealer orders at the price the catalogue gives him (list price and his rates, or the
-// campaign price), or at a less favourable one; a line keeps the figures it already has
-// (set by a salesman) when only its quantity changes. A salesman sets his own price.
+// campaign price) or a less favourable one, at the stock's VAT rate (the client sends it
+// as a whole number). A line that carries figures of its own (a salesman's price) keeps
+// them while the dealer only lowers its quantity. A salesman sets his own price.
 void requireDealerPrice(const User &user, const Account &account, const Stock &stock,
                         const LineInput &in, const std::optional<LineFigures> &current = {})
 {
     if (user.musteriTipi == 1 || user.musteriTipi == 2)
         return;
     const StockPrice p = priceStock(stock.listeFiyat, stock.kampFiyat, stock.kdv, account.rates);
-    if (noBetterThan(in, {p.fiyat, p.rates}))
+    if (noBetterThan(in, p.fiyat, p.rates) && std::abs(in.kdv - stock.kdv) < 1)
         return;
-    if (current && noBetterThan(in, *current))
+    if (current && sameFigures(in, *current) && in.miktar <= current->miktar + tolerance)
         return;
     throw RemoteError(
-        QStringLiteral("%1: bayi fiyatından düşük fiyat ya da daha yüksek iskonto verilemez "
-                       "(fiyat %2, iskonto %3)")
+        QStringLiteral("%1: bayi fiyatından düşük fiyat, daha yüksek iskonto ya da başka KDV "
+                       "verilemez (fiyat %2, iskonto %3, KDV %4)")
             .arg(stock.adi)
             .arg(p.fiyat, 0, 'f', 2)
-            .arg(p.indirimYazi));
+            .arg(p.indirimYazi)
+            .arg(stock.kdv));
 }
 
 void bindAmounts(QSqlQuery &q, const LineInput &in)
@@ -166,8 +179,8 @@ void sepetGuncelle2(CallContext &ctx)
     const User user = requireUser(db, in.verenid);
 
     QSqlQuery line(db);
-    line.prepare(QStringLiteral("SELECT stokno, birimfiyat, ind1, ind2, ind3, ind4 FROM sepet"
-                                " WHERE sirano = ? AND carino = ?"));
+    line.prepare(QStringLiteral("SELECT stokno, birimfiyat, ind1, ind2, ind3, ind4, kdv, miktar"
+                                " FROM sepet WHERE sirano = ? AND carino = ?"));
     line.addBindValue(sepetSirano);
     line.addBindValue(in.carino);
     database::exec(line);
@@ -175,7 +188,7 @@ void sepetGuncelle2(CallContext &ctx)
         throw RemoteError(QStringLiteral("Sepet satırı bulunamadı: %1").arg(sepetSirano));
     if (stokno != 0 && stokno != line.value(0).toInt())
         throw RemoteError(QStringLiteral("Sepet satırı %1 stok %2 için değil").arg(sepetSirano).arg(stokno));
-    LineFigures current{line.value(1).toDouble(), {}};
+    LineFigures current{line.value(1).toDouble(), {}, line.value(6).toDouble(), line.value(7).toDouble()};
     for (int i = 0; i < 4; ++i)
         current.rates[size_t(i)] = line.value(2 + i).toDouble();
     const int lineStock = line.value(0).toInt();

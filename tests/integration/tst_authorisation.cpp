@@ -323,74 +323,94 @@ private slots:
 
     void dealerPrices_data()
     {
-        QTest::addColumn<double>("priceFactor"); // of the catalogue's price
-        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<double>("priceFactor"); // of the catalogue's price; below 0: less by
+        QTest::addColumn<QList<double>>("rates"); // -1 keeps the catalogue's rate
+        QTest::addColumn<double>("vatDelta");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("the catalogue's figures") << 1.0 << QList<double>{} << true;
-        QTest::newRow("no discounts") << 1.0 << QList<double>{0, 0, 0, 0} << true;
-        QTest::newRow("a higher price") << 1.5 << QList<double>{} << true;
-        QTest::newRow("price 0") << 0.0 << QList<double>{} << false;
-        QTest::newRow("a cent less") << -0.01 << QList<double>{} << false;
-        QTest::newRow("100 % discount") << 1.0 << QList<double>{100, 0, 0, 0} << false;
-        QTest::newRow("a further rate") << 1.0 << QList<double>{-1, -1, -1, 5} << false;
+        QTest::newRow("the catalogue's figures") << 1.0 << QList<double>{} << 0.0 << true;
+        QTest::newRow("no discounts") << 1.0 << QList<double>{0, 0, 0, 0} << 0.0 << true;
+        QTest::newRow("a higher price") << 1.5 << QList<double>{} << 0.0 << true;
+        QTest::newRow("price 0") << 0.0 << QList<double>{} << 0.0 << false;
+        QTest::newRow("a cent less") << -0.01 << QList<double>{} << 0.0 << false;
+        QTest::newRow("100 % discount") << 1.0 << QList<double>{100, 0, 0, 0} << 0.0 << false;
+        QTest::newRow("a further rate") << 1.0 << QList<double>{-1, -1, -1, 5} << 0.0 << false;
+        QTest::newRow("no VAT") << 1.0 << QList<double>{} << -100.0 << false;
+        QTest::newRow("another VAT rate") << 1.0 << QList<double>{} << 1.0 << false;
     }
     void dealerPrices()
     {
         QFETCH(double, priceFactor);
         QFETCH(QList<double>, rates);
+        QFETCH(double, vatDelta);
         QFETCH(bool, accepted);
         auto c = client(QStringLiteral("BAYI"));
         // A stock of the list, priced as the dealer's list shows it.
         const DataTable stocks = c.YenilerVer2(bayiCari);
         QVERIFY(stocks.rowCount() > 0);
         auto value = [&stocks](const char *name) { return stocks.toDouble(0, stocks.indexOf(QString::fromLatin1(name))); };
+        QVERIFY(value("IND1") > 0); // the demo dealer has discounts
         const int stokno = int(value("STOK_STOKNO"));
         const double fiyat = priceFactor < 0 ? value("FIYAT") + priceFactor : value("FIYAT") * priceFactor;
+        const double kdv = std::max(0.0, value("KDV") + vatDelta);
         double ind[4] = {value("IND1"), value("IND2"), value("IND3"), value("IND4")};
         for (int i = 0; i < rates.size(); ++i)
             if (rates[i] >= 0)
                 ind[i] = rates[i];
-        QVERIFY(value("IND1") > 0); // the demo dealer has discounts
 
         const QString before = accountState(bayiCari);
-        bool added = false;
         QString why;
         try {
-            added = c.SepetEkle2(session(bayi, 0, bayiCari), bayiCari, stokno, {}, {}, 1,
-                                 value("KDV"), fiyat, ind[0], bayi, 0, ind[1], ind[2], ind[3]) == 1;
+            QCOMPARE(c.SepetEkle2(session(bayi, 0, bayiCari), bayiCari, stokno, {}, {}, 1, kdv, fiyat,
+                                  ind[0], bayi, 0, ind[1], ind[2], ind[3]),
+                     1);
         } catch (const RemoteError &e) {
             why = e.message();
         }
-        QCOMPARE(added, accepted);
-        if (!accepted) {
-            QVERIFY2(why.contains(QStringLiteral("bayi fiyatından")), qPrintable(why));
-            QCOMPARE(accountState(bayiCari), before);
-        }
+        QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+        if (accepted)
+            return;
+        QVERIFY2(why.contains(QStringLiteral("bayi fiyatından")), qPrintable(why));
+        QCOMPARE(accountState(bayiCari), before);
 
-        // A change of a line at figures better than the catalogue's is refused the same way.
-        const qint64 line = m_own[Names::BasketLine]; // given by BOLGE at 10 without discounts
-        if (!accepted) {
-            QVERIFY_THROWS_EXCEPTION(RemoteError,
-                                     c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {},
-                                                      2, 20, fiyat, ind[0], bayi, int(line), ind[1],
-                                                      ind[2], ind[3]));
-            QCOMPARE(accountState(bayiCari), before);
+        // Changing a line of that stock (given at the catalogue's figures) to these is refused
+        // the same way.
+        auto bolgeClient = client(QStringLiteral("BOLGE"));
+        QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, stokno, {}, {}, 2,
+                                        value("KDV"), value("FIYAT"), value("IND1"), bolge, 0,
+                                        value("IND2"), value("IND3"), value("IND4")),
+                 1);
+        const int line =
+            scalar(QStringLiteral("SELECT MAX(sirano) FROM sepet WHERE carino = ?"), {bayiCari}).toInt();
+        const QString withLine = accountState(bayiCari);
+        try {
+            c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {}, 1, kdv, fiyat, ind[0],
+                             bayi, line, ind[1], ind[2], ind[3]);
+            QFAIL("changed");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("bayi fiyatından")), qPrintable(e.message()));
         }
+        QCOMPARE(accountState(bayiCari), withLine);
     }
 
-    // A line a salesman gave at his own price keeps it when the dealer changes its quantity.
+    // A line a salesman gave at his own price keeps it while the dealer lowers its quantity;
+    // more of it, or other figures, the dealer cannot have at that price.
     void salesmansPriceStaysWithTheLine()
     {
         auto bolgeClient = client(QStringLiteral("BOLGE"));
-        QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {}, 1,
+        QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {}, 5,
                                         20, 0, 100, bolge, 0, 0, 0, 0),
                  1);
         const int line =
             scalar(QStringLiteral("SELECT MAX(sirano) FROM sepet WHERE carino = ?"), {bayiCari}).toInt();
         auto c = client(QStringLiteral("BAYI"));
-        QCOMPARE(c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {}, 3, 20, 0, 100,
-                                  bayi, line, 0, 0, 0),
-                 1);
+        auto change = [&](double miktar, double fiyat) {
+            return c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {}, miktar, 20, fiyat,
+                                    100, bayi, line, 0, 0, 0);
+        };
+        QCOMPARE(change(3, 0), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT miktar FROM sepet WHERE sirano = ?"), {line}).toDouble(), 3.0);
+        QVERIFY_THROWS_EXCEPTION(RemoteError, change(4, 0));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, change(3, 0.01));
         QCOMPARE(scalar(QStringLiteral("SELECT miktar FROM sepet WHERE sirano = ?"), {line}).toDouble(), 3.0);
         // A salesman's figures stay within bounds.
         QVERIFY_THROWS_EXCEPTION(RemoteError,
