@@ -40,12 +40,6 @@ AttemptThrottle::Verdict AttemptThrottle::check(const QString &id, const QString
                                                 qint64 nowMs)
 {
     std::lock_guard lock(m_mutex);
-    return verdictLocked(id, address, nowMs);
-}
-
-AttemptThrottle::Verdict AttemptThrottle::verdictLocked(const QString &id, const QString &address,
-                                                        qint64 nowMs)
-{
     const Verdict byId = verdictFor(current(m_byId, id, nowMs), nowMs);
     const Verdict byAddress = verdictFor(current(m_byAddress, address, nowMs), nowMs);
     Verdict v;
@@ -58,31 +52,6 @@ AttemptThrottle::Verdict AttemptThrottle::verdictLocked(const QString &id, const
 void AttemptThrottle::failed(const QString &id, const QString &address, qint64 nowMs)
 {
     std::lock_guard lock(m_mutex);
-    countLocked(id, address, nowMs);
-}
-
-AttemptThrottle::Verdict AttemptThrottle::begin(const QString &id, const QString &address,
-                                                qint64 nowMs)
-{
-    std::lock_guard lock(m_mutex);
-    const Verdict v = verdictLocked(id, address, nowMs);
-    if (!v.refused)
-        countLocked(id, address, nowMs);
-    return v;
-}
-
-void AttemptThrottle::forgive(const QString &id, const QString &address)
-{
-    std::lock_guard lock(m_mutex);
-    for (auto [counts, key] : {std::pair{&m_byId, &id}, std::pair{&m_byAddress, &address}}) {
-        const auto it = counts->find(*key);
-        if (it != counts->end() && it->failures > 0)
-            --it->failures;
-    }
-}
-
-void AttemptThrottle::countLocked(const QString &id, const QString &address, qint64 nowMs)
-{
     prune(nowMs);
     for (auto [counts, key] : {std::pair{&m_byId, &id}, std::pair{&m_byAddress, &address}}) {
         Count count = current(*counts, *key, nowMs);
@@ -116,16 +85,16 @@ AttemptThrottle &AttemptThrottle::logins()
 
 AttemptThrottle::Verdict AttemptThrottle::admit(const QString &id, const QString &address)
 {
-    const Verdict verdict = begin(id, addressGroup(address), QDeadlineTimer::current().deadline());
+    const Verdict verdict = check(id, addressGroup(address), QDeadlineTimer::current().deadline());
     // Holding this connection's own thread: a guesser waits, nobody else does.
     if (!verdict.refused && verdict.delayMs > 0)
         QThread::msleep(ulong(verdict.delayMs));
     return verdict;
 }
 
-void AttemptThrottle::forgiveNow(const QString &id, const QString &address)
+void AttemptThrottle::failedNow(const QString &id, const QString &address)
 {
-    forgive(id, addressGroup(address));
+    failed(id, addressGroup(address), QDeadlineTimer::current().deadline());
 }
 
 bool throttledLookup(const QString &computerId, const QString &address,
@@ -137,10 +106,10 @@ bool throttledLookup(const QString &computerId, const QString &address,
         throw RemoteError(QStringLiteral("throttled: too many attempts with unknown computer IDs; "
                                          "try again in %1 s")
                               .arg((verdict.retryAfterMs + 999) / 1000));
-    // A lookup that finds the ID takes back only its own count: only a good login clears
-    // the ID, so looking a known ID up between password guesses does not reset them.
+    // A lookup that finds the ID clears nothing: only a good login does, so looking a known
+    // ID up between password guesses does not reset their count.
     const bool found = lookup();
-    if (found)
-        throttle.forgiveNow(computerId, address);
+    if (!found)
+        throttle.failedNow(computerId, address);
     return found;
 }

@@ -38,16 +38,11 @@ public:
     Verdict check(const QString &id, const QString &address, qint64 nowMs);
     void failed(const QString &id, const QString &address, qint64 nowMs);
     void succeeded(const QString &id);
-    // check() and, when not refused, failed() in one step: an attempt counts as failed
-    // from its start, so guesses sent side by side cannot all pass before the count rises.
-    Verdict begin(const QString &id, const QString &address, qint64 nowMs);
-    // Takes back the count begin() made for an attempt that did not fail.
-    void forgive(const QString &id, const QString &address);
 
-    // begin() on the monotonic clock, counting the address by its group (addressGroup()),
-    // holding the calling thread for the delay the verdict asks; forgiveNow() likewise.
+    // check() and failed() on the monotonic clock, counting the address by its group
+    // (addressGroup()); admit() holds the calling thread for the delay the verdict asks.
     Verdict admit(const QString &id, const QString &address);
-    void forgiveNow(const QString &id, const QString &address);
+    void failedNow(const QString &id, const QString &address);
 
     // The server's one throttle for login lookups.
     static AttemptThrottle &logins();
@@ -60,8 +55,6 @@ private:
     };
     Count current(QHash<QString, Count> &counts, const QString &key, qint64 nowMs);
     Verdict verdictFor(const Count &count, qint64 nowMs) const;
-    Verdict verdictLocked(const QString &id, const QString &address, qint64 nowMs);
-    void countLocked(const QString &id, const QString &address, qint64 nowMs);
     void prune(qint64 nowMs);
 
     const Policy m_policy;
@@ -73,6 +66,6 @@ private:
 
 // Runs lookup (true when the computer ID is known) under AttemptThrottle::logins(): throws
 // RemoteError "throttled" when refused, holds the answer back when slowed, and counts
-// an unknown ID as a failure.
+// the outcome.
 bool throttledLookup(const QString &computerId, const QString &address,
                      const std::function<bool()> &lookup);

@@ -24,15 +24,17 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
 
     std::optional<RegisteredLogin> found =
         registeredLogin(db, request.computerId, config.clientVersion, peerAddress);
-    if (!found)
-        return refuse(login::Refusal::UnknownComputer); // counted by admit()
+    if (!found) {
+        throttle.failedNow(request.computerId, peerAddress);
+        return refuse(login::Refusal::UnknownComputer);
+    }
     // The name is compared as typed, as the form always did; the password verifies
     // whichever way it is stored.
     if (request.user != found->session.ADI() ||
         !passwords::verify(found->storedPassword, request.password)) {
-        return refuse(login::Refusal::WrongPassword); // counted by admit()
+        throttle.failedNow(request.computerId, peerAddress);
+        return refuse(login::Refusal::WrongPassword);
     }
-    throttle.forgiveNow(request.computerId, peerAddress);
     throttle.succeeded(request.computerId);
     if (found->session.AKTIF() != 1)
         return refuse(login::Refusal::Inactive);

@@ -8,10 +8,6 @@
 
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
 class ServerGuardsTest : public QObject
 {
     Q_OBJECT
@@ -61,31 +57,6 @@ private slots:
         t.succeeded(QStringLiteral("PC-1"));
         QVERIFY(!t.check(QStringLiteral("PC-1"), QStringLiteral("10.0.0.9"), 1).refused);
         QVERIFY(t.check(QStringLiteral("PC-2"), ip, 1).refused);
-    }
-
-    // Attempts sent side by side count from their start: none waits for another's outcome.
-    void parallelAttemptsCountAtOnce()
-    {
-        AttemptThrottle::Policy policy;
-        AttemptThrottle t(policy);
-        const QString ip = QStringLiteral("10.0.0.1");
-        std::vector<std::thread> guesses;
-        std::atomic<int> admitted{0};
-        for (int i = 0; i < 4 * policy.refuseAfter; ++i)
-            guesses.emplace_back([&, i] {
-                if (!t.begin(QStringLiteral("ID-%1").arg(i), ip, 1000).refused)
-                    ++admitted;
-            });
-        for (std::thread &g : guesses)
-            g.join();
-        QCOMPARE(admitted.load(), policy.refuseAfter);
-        // An attempt that did not fail is taken back; a good login clears its ID only.
-        AttemptThrottle u(policy);
-        for (int i = 0; i < policy.refuseAfter; ++i) {
-            QVERIFY(!u.begin(QStringLiteral("PC-1"), ip, 1000).refused);
-            u.forgive(QStringLiteral("PC-1"), ip);
-        }
-        QCOMPARE(u.check(QStringLiteral("PC-1"), ip, 1000).delayMs, 0);
     }
 
     void connectionSlotsHoldTheirCaps()
