@@ -112,6 +112,21 @@ void requireOwnSession(const MethodInfo &method, const Identity &caller, const Q
 
 } // namespace
 
+bool refreshIdentity(Identity &caller, QSqlDatabase db)
+{
+    QSqlQuery q = database::query(
+        db,
+        QStringLiteral("SELECT aktif, musteritipi, COALESCE(carino, 0), COALESCE(saticino, 0)"
+                       "  FROM kullanicilar WHERE sirano = ?"),
+        {caller.user});
+    if (!q.next() || q.value(0).toInt() != 1)
+        return false;
+    caller.type = q.value(1).toInt();
+    caller.account = q.value(2).toInt();
+    caller.salesman = q.value(3).toInt();
+    return true;
+}
+
 bool mayActFor(const Identity &caller, int carino)
 {
     return isSalesman(caller) || carino == caller.account;

@@ -24,3 +24,7 @@ void authorise(const MethodInfo &method, const std::vector<WireValue> &params,
                const Identity &caller, QSqlDatabase db);
 
 bool mayActFor(const Identity &caller, int carino);
+
+// Reads the caller's type, account and salesman again; false when the user is gone or no
+// longer active.
+bool refreshIdentity(Identity &caller, QSqlDatabase db);

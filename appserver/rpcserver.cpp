@@ -343,6 +343,21 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                 identity.reset();
                 token.clear();
             }
+            // A user made inactive or given another account or type since the login is
+            // taken as he is now; one no longer active is logged out.
+            if (identity && !login::isRequest(payload) && !login::isLogout(payload)) {
+                bool current = false;
+                try {
+                    current = refreshIdentity(*identity, database::forThisThread(config.databasePath));
+                } catch (const TrelvanError &e) {
+                    qWarning().noquote() << who << "cannot read the user:" << e.message();
+                }
+                if (!current) {
+                    tokens.revoke(token);
+                    identity.reset();
+                    token.clear();
+                }
+            }
             try {
                 if (login::isRequest(payload)) {
                     reply = answerLogin(payload, config, peer, tokens, identity, token, name, outcome);

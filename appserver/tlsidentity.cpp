@@ -106,8 +106,12 @@ bool writeNew(const QString &path, const QByteArray &bytes, bool secret, QString
     QFile file(path);
     const QFile::Permissions mode = secret ? QFile::ReadOwner | QFile::WriteOwner
                                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, mode)) {
+        // Never remove what another start may have just made.
+        *error = QStringLiteral("Cannot make %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         file.remove();
         return false;
@@ -167,7 +171,12 @@ TlsIdentity loadOrCreateTlsIdentity(const QString &folder, QString *error)
 {
     const QString certificatePath = QDir(folder).filePath(QStringLiteral("server.crt"));
     const QString keyPath = QDir(folder).filePath(QStringLiteral("server.key"));
-    if (!QFile::exists(certificatePath) && !QFile::exists(keyPath)) {
+    if (QFile::exists(certificatePath) != QFile::exists(keyPath)) {
+        *error = QStringLiteral("Only one of %1 and %2 is there; remove it to have a new pair made")
+                     .arg(certificatePath, keyPath);
+        return TlsIdentity();
+    }
+    if (!QFile::exists(certificatePath)) {
         if (!QDir().mkpath(folder)) {
             *error = QStringLiteral("Cannot make the folder %1").arg(folder);
             return TlsIdentity();

@@ -17,7 +17,7 @@ QByteArray parseFingerprint(const QString &text)
     if (hex.size() != 64)
         return {};
     for (const QChar c : hex)
-        if (!isxdigit(c.unicode()) || c.unicode() > 127)
+        if (c.unicode() > 127 || !isxdigit(c.unicode()))
             return {};
     return QByteArray::fromHex(hex.toLatin1());
 }

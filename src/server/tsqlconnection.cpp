@@ -78,6 +78,9 @@ std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16
 {
     std::unique_ptr<QTcpSocket> socket;
     if (Encrypted()) {
+        if (!Param(QStringLiteral("ServerFingerprint")).isEmpty() && Trust().fingerprint.isEmpty())
+            throw ConnectionError(QStringLiteral("The server fingerprint is not a SHA-256 in hex: %1")
+                                      .arg(Param(QStringLiteral("ServerFingerprint"))));
         QString error;
         std::unique_ptr<QSslSocket> ssl = trustingSocket(Trust(), &error);
         if (!ssl)

@@ -11,6 +11,7 @@
 #include "tsqlconnection.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -319,6 +320,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RemoteError,
                                  c.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {},
                                               1, 20, 10, 0, bayi, 0, 0, 0, 0));
+    }
+
+    // The user as he is now, not as he logged in: another type or an inactive user acts
+    // no more as before, on the connection he already has.
+    void changedUserIsTakenAsHeIsNow()
+    {
+        auto exec = [this](const QString &sql) {
+            QSqlQuery q(db());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        };
+        auto c = m_server.connectionAs(QStringLiteral("BOLGE"));
+        c->Open();
+        TServerMethods1Client bolgeClient(c.get(), false);
+        QVERIFY(bolgeClient.CariEkstreVer(m_otherCari).rowCount() >= 0);
+        exec(QStringLiteral("UPDATE kullanicilar SET musteritipi = 0 WHERE adi = 'BOLGE'"));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, bolgeClient.CariEkstreVer(m_otherCari));
+        exec(QStringLiteral("UPDATE kullanicilar SET musteritipi = 2 WHERE adi = 'BOLGE'"));
+
+        auto d = m_server.connectionAs(QStringLiteral("BAYI3"));
+        d->Open();
+        TServerMethods1Client bayi3Client(d.get(), false);
+        QCOMPARE(bayi3Client.EchoString(QStringLiteral("x")), QStringLiteral("x"));
+        const QString token = d->Token();
+        exec(QStringLiteral("UPDATE kullanicilar SET aktif = 0 WHERE adi = 'BAYI3'"));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, bayi3Client.EchoString(QStringLiteral("x")));
+        exec(QStringLiteral("UPDATE kullanicilar SET aktif = 1 WHERE adi = 'BAYI3'"));
+        // Its token ended with it: a new connection of that client logs in again by itself.
+        auto again = d->Clone();
+        again->Open();
+        QVERIFY(again->Token() != token);
     }
 
     void dealerPrices_data()

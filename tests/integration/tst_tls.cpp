@@ -151,11 +151,14 @@ private slots:
         QVERIFY2(pinnedOut.contains(QStringLiteral("yankı")), qPrintable(pinnedOut));
         auto [insecure, insecureOut] = run({QStringLiteral("--insecure")});
         QCOMPARE(insecure, 0);
-        auto [unverified, unverifiedOut] = run({QStringLiteral("--tls")});
+        auto [unverified, unverifiedOut] = run({});
         QVERIFY(unverified != 0);
         QVERIFY2(unverifiedOut.contains(QStringLiteral("could not be verified")), qPrintable(unverifiedOut));
         auto [badPin, badPinOut] = run({QStringLiteral("--server-fingerprint"), QStringLiteral("AB:CD")});
         QVERIFY(badPin != 0);
+        auto [plain, plainOut] = run({QStringLiteral("--no-tls")}); // no plain text is answered
+        QVERIFY(plain != 0);
+        QVERIFY(!plainOut.contains(QStringLiteral("yankı")));
     }
 
     void operatorsCertificateMustMatchItsKey()

@@ -63,12 +63,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption passwordFileOpt(QStringLiteral("password-file"), QStringLiteral("Read the user's password from the first line of FILE, - for standard input."), QStringLiteral("FILE"));
     const QCommandLineOption computerOpt(QStringLiteral("computer-id"), QStringLiteral("Computer ID to log in from (default: this machine's)."), QStringLiteral("ID"));
     const QCommandLineOption tokenOpt(QStringLiteral("token"), QStringLiteral("Greet with a token an earlier login gave, instead of logging in."), QStringLiteral("TOKEN"));
-    const QCommandLineOption tlsOpt(QStringLiteral("tls"), QStringLiteral("Encrypt the connection; the server must verify (system authorities, --ca-file or --server-fingerprint)."));
-    const QCommandLineOption fingerprintOpt(QStringLiteral("server-fingerprint"), QStringLiteral("Accept the server's certificate by its SHA-256 fingerprint, as the server prints it (implies --tls)."), QStringLiteral("HEX"));
-    const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("PEM file of further authorities to verify the server with (implies --tls)."), QStringLiteral("FILE"));
-    const QCommandLineOption insecureOpt(QStringLiteral("insecure"), QStringLiteral("Encrypt but accept any certificate: only for a test server you have not pinned (implies --tls)."));
+    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Speak plain text to a server started --no-tls. By default the connection is encrypted and the server must verify (system authorities, --ca-file or --server-fingerprint)."));
+    const QCommandLineOption fingerprintOpt(QStringLiteral("server-fingerprint"), QStringLiteral("Accept the server's certificate by its SHA-256 fingerprint, as the server prints it."), QStringLiteral("HEX"));
+    const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("PEM file of further authorities to verify the server with."), QStringLiteral("FILE"));
+    const QCommandLineOption insecureOpt(QStringLiteral("insecure"), QStringLiteral("Accept any certificate: only for a test server you have not pinned."));
     parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, passwordFileOpt, computerOpt, tokenOpt,
-                       tlsOpt, fingerprintOpt, caOpt, insecureOpt});
+                       plainOpt, fingerprintOpt, caOpt, insecureOpt});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
     if (!parser.parse(app.arguments())) {
@@ -136,7 +136,11 @@ int main(int argc, char *argv[])
         err << "trelvan-call: --server-fingerprint takes the 32 bytes of a SHA-256 in hex\n";
         return Usage;
     }
-    if (parser.isSet(tlsOpt) || parser.isSet(fingerprintOpt) || parser.isSet(caOpt) || parser.isSet(insecureOpt)) {
+    if (parser.isSet(plainOpt) && (parser.isSet(fingerprintOpt) || parser.isSet(caOpt) || parser.isSet(insecureOpt))) {
+        err << "trelvan-call: --no-tls goes with none of --server-fingerprint, --ca-file and --insecure\n";
+        return Usage;
+    }
+    if (!parser.isSet(plainOpt)) {
         connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
         connection.SetParam(QStringLiteral("ServerFingerprint"), parser.value(fingerprintOpt));
         connection.SetParam(QStringLiteral("CaFile"), parser.value(caOpt));
