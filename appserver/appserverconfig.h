@@ -33,7 +33,7 @@ struct AppServerConfig
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
     ServerLimits limits;
     QString adminSecret; // what admin requests must carry
-    // The identity both ports are encrypted with; null serves plain text.
+    // The identity the remote-method port is encrypted with; null serves plain text.
     std::shared_ptr<const TlsIdentity> tls;
 };
 

@@ -80,13 +80,17 @@ int main(int argc, char **argv)
         yuklemeYaz(y);
     }
 
-    // The balances of a board account.
+    // The balances of a board account, as the representative who chose it.
     {
+        TSQLConnection temsilciBagc;
+        temsilciBagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        temsilciBagc.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        server.logIn(temsilciBagc, QStringLiteral("TEMSILCI"), QStringLiteral("TEMSILCI1"));
         const TSonucBilgisi temsilci = oturum(2, "TEMSILCI", bayiCarino, 1);
         TSonucBilgisi cari;
         cari.Kopyala(temsilci);
         cari.SetCARINO(panoCarino);
-        Tbakiyesiparisler w(bagc, cari, BakiyeGirisi::CariPanosu);
+        Tbakiyesiparisler w(temsilciBagc, cari, BakiyeGirisi::CariPanosu);
         w.resize(1280, 900);
         w.show();
         const Yukleme y = yuklemeleriOlc(
@@ -96,13 +100,18 @@ int main(int argc, char **argv)
         yuklemeYaz(y);
 
         // A salesman holding the arrow key: one line further every 10 ms.
-        constexpr int adimlar = 300;
+        // 300 lines, or as many as a small --balances gives.
+        const int adimlar = std::min(300, w.bakiyeler().rowCount());
+        if (adimlar == 0) {
+            std::fprintf(stderr, "bench_orders: the board account has no balances\n");
+            return 1;
+        }
         const int idno = w.bakiyeler().indexOf(u"IDNO");
         std::vector<double> settle, moveStalls;
         int written = 0;
         QObject::connect(&w, &Tbakiyesiparisler::dipYazildi, [&written] { ++written; });
         for (int i = 0; i < reps; ++i) {
-            const int bas = (i * adimlar) % qMax(1, w.bakiyeler().rowCount() - adimlar);
+            const int bas = (i * adimlar) % qMax(1, w.bakiyeler().rowCount() - adimlar + 1);
             const int sonIdno = int(w.bakiyeler().toInt(bas + adimlar - 1, idno));
             written = 0;
             QTimer adim;

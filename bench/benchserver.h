@@ -27,7 +27,8 @@ public:
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                     QStringLiteral("--web-port"), QStringLiteral("0"),
                                     QStringLiteral("--db"), db, QStringLiteral("--register"),
-                                    QStringLiteral("BENCH-BAYI=BAYI")} +
+                                    QStringLiteral("BENCH-BAYI=BAYI"), QStringLiteral("--register"),
+                                    QStringLiteral("BENCH-TEMSILCI=TEMSILCI")} +
                             extraArgs);
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
         while (m_process.waitForReadyRead(60000)) {
@@ -73,9 +74,14 @@ public:
     // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
     void logIn(TSQLConnection &connection) const
     {
+        logIn(connection, QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
+    }
+    // As the demo user BAYI or TEMSILCI, with the password given.
+    void logIn(TSQLConnection &connection, const QString &user, const QString &password) const
+    {
         trust(connection);
-        const login::Reply reply = connection.LogIn(
-            {QStringLiteral("BENCH-BAYI"), QStringLiteral("BAYI"), QStringLiteral("BAYI123")});
+        const login::Reply reply =
+            connection.LogIn({QStringLiteral("BENCH-") + user, user, password});
         connection.Close();
         if (reply.refused != login::Refusal::None)
             throw RemoteError(QStringLiteral("the benchmark's login was refused: ") +
