@@ -7,6 +7,7 @@
 #include "methodcatalog.h"
 #include "recordjson.h"
 #include "records.h"
+#include "sqlscalar.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
@@ -114,13 +115,7 @@ class AuthorisationTest : public QObject
 
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
+        return scalarOf(db(), sql, values);
     }
 
     // Everything of an account a call could read or change, as text.

@@ -3,6 +3,7 @@
 // address echo and the setup download.
 
 #include "appserverprocess.h"
+#include "sqlscalar.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -46,13 +47,7 @@ class WebEndpointsTest : public QObject
 
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
+        return scalarOf(db(), sql, values);
     }
 
     HttpAnswer fetch(const QString &url, const QByteArray *form = nullptr)
