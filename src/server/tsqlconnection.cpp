@@ -86,7 +86,7 @@ std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16
         if (!ssl)
             throw ConnectionError(error);
         ssl->connectToHostEncrypted(host, port);
-        // A certificate that failed, or the pin that did not hold, leaves it unencrypted.
+        // A certificate that fails stops the handshake; a pinned one is checked once it is done.
         if (!ssl->waitForEncrypted(m_connectMs) || !pinHolds(Trust(), ssl->peerCertificate())) {
             const QString refused = certificateRefusal(host, *ssl);
             throw ConnectionError(!refused.isEmpty() ? refused
