@@ -75,12 +75,26 @@ void AttemptThrottle::prune(qint64 nowMs)
     m_lastPruneMs = nowMs;
     for (QHash<QString, Count> *counts : {&m_byId, &m_byAddress})
         counts->removeIf([&](const auto &it) { return nowMs - it.value().lastMs > m_policy.forgetMs; });
+    m_turns.removeIf([](const auto &it) { return it.value().use_count() == 1; }); // nobody waits
 }
 
 AttemptThrottle &AttemptThrottle::logins()
 {
     static AttemptThrottle throttle;
     return throttle;
+}
+
+AttemptThrottle::Turn AttemptThrottle::turnOf(const QString &address)
+{
+    std::shared_ptr<std::mutex> mutex;
+    {
+        std::lock_guard lock(m_mutex);
+        std::shared_ptr<std::mutex> &slot = m_turns[addressGroup(address)];
+        if (!slot)
+            slot = std::make_shared<std::mutex>();
+        mutex = slot;
+    }
+    return Turn(std::move(mutex));
 }
 
 AttemptThrottle::Verdict AttemptThrottle::admit(const QString &id, const QString &address)
@@ -101,6 +115,7 @@ bool throttledLookup(const QString &computerId, const QString &address,
                      const std::function<bool()> &lookup)
 {
     AttemptThrottle &throttle = AttemptThrottle::logins();
+    const AttemptThrottle::Turn turn = throttle.turnOf(address);
     const AttemptThrottle::Verdict verdict = throttle.admit(computerId, address);
     if (verdict.refused)
         throw RemoteError(QStringLiteral("throttled: too many attempts with unknown computer IDs; "

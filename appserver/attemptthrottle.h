@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class AttemptThrottle
@@ -44,6 +45,20 @@ public:
     Verdict admit(const QString &id, const QString &address);
     void failedNow(const QString &id, const QString &address);
 
+    // Attempts from one address group take turns: whoever holds a Turn has checked, tried
+    // and counted before the next one checks, so guesses sent side by side cannot all pass
+    // before the count rises. Other addresses go on meanwhile.
+    class Turn
+    {
+    public:
+        explicit Turn(std::shared_ptr<std::mutex> mutex) : m_mutex(std::move(mutex)), m_lock(*m_mutex) {}
+
+    private:
+        std::shared_ptr<std::mutex> m_mutex;
+        std::unique_lock<std::mutex> m_lock;
+    };
+    Turn turnOf(const QString &address);
+
     // The server's one throttle for login lookups.
     static AttemptThrottle &logins();
 
@@ -61,6 +76,7 @@ private:
     std::mutex m_mutex;
     QHash<QString, Count> m_byId;
     QHash<QString, Count> m_byAddress;
+    QHash<QString, std::shared_ptr<std::mutex>> m_turns; // by address group
     qint64 m_lastPruneMs = 0;
 };
 

@@ -19,6 +19,7 @@ LoginOutcome answerLogin(const login::Request &request, QSqlDatabase db,
         return outcome;
     };
     AttemptThrottle &throttle = AttemptThrottle::logins();
+    const AttemptThrottle::Turn turn = throttle.turnOf(peerAddress);
     if (throttle.admit(request.computerId, peerAddress).refused)
         return refuse(login::Refusal::Throttled);
 

@@ -8,6 +8,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class ServerGuardsTest : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,31 @@ private slots:
         t.succeeded(QStringLiteral("PC-1"));
         QVERIFY(!t.check(QStringLiteral("PC-1"), QStringLiteral("10.0.0.9"), 1).refused);
         QVERIFY(t.check(QStringLiteral("PC-2"), ip, 1).refused);
+    }
+
+    // Guesses sent side by side from one address take turns, so each sees the failures
+    // before it; another address is not held up by them.
+    void parallelAttemptsTakeTurns()
+    {
+        AttemptThrottle::Policy policy;
+        policy.firstDelayMs = policy.maxDelayMs = 1; // the count matters here, not the wait
+        AttemptThrottle t(policy);
+        std::atomic<int> admitted{0};
+        std::vector<std::thread> guesses;
+        for (int i = 0; i < 4 * policy.refuseAfter; ++i)
+            guesses.emplace_back([&, i] {
+                const QString ip = QStringLiteral("10.0.0.1");
+                const AttemptThrottle::Turn turn = t.turnOf(ip);
+                if (t.admit(QStringLiteral("ID-%1").arg(i), ip).refused)
+                    return;
+                ++admitted;
+                t.failedNow(QStringLiteral("ID-%1").arg(i), ip);
+            });
+        for (std::thread &g : guesses)
+            g.join();
+        QCOMPARE(admitted.load(), policy.refuseAfter);
+        const AttemptThrottle::Turn elsewhere = t.turnOf(QStringLiteral("10.9.9.9"));
+        QVERIFY(!t.admit(QStringLiteral("ID-X"), QStringLiteral("10.9.9.9")).refused);
     }
 
     void connectionSlotsHoldTheirCaps()
