@@ -1,12 +1,12 @@
 #include "appserverprocess.h"
 
+#include "accounts.h"
 #include "errors.h"
 #include "loginmessage.h"
 #include "servertrust.h"
 #include "tsqlconnection.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -73,38 +73,59 @@ bool AppServerProcess::start(const QStringList &extraArgs)
     return false;
 }
 
-// Registers TEST-<name> for every user and picks whom connection() logs in as: BAYI with
-// his demo password, else the first user, whose password is set (in plain text, which the
-// server accepts and hashes at the first login).
+namespace {
+
+// Runs work on a connection of its own to the database file at path.
+template <class Work>
+auto onDatabase(const QString &path, const void *owner, Work work)
+{
+    const QString name = QStringLiteral("testlogins-%1").arg(quintptr(owner));
+    auto result = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.open();
+        QSqlQuery q(db);
+        return work(q);
+    }();
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// The password user logs in with: his demo one, else a known one written for him (in
+// plain text, which the server accepts and hashes at the first login).
+QString passwordFor(QSqlQuery &q, const QString &user)
+{
+    if (const QString demo = demoPassword(user); !demo.isEmpty())
+        return demo;
+    const QString password = QStringLiteral("TEST-PASSWORD");
+    q.prepare(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"));
+    q.addBindValue(password);
+    q.addBindValue(user);
+    q.exec();
+    return password;
+}
+
+} // namespace
+
+// Registers TEST-<name> for every user and picks whom connection() logs in as: BAYI, else
+// the first user.
 bool AppServerProcess::prepareTestLogins()
 {
-    const QString name = QStringLiteral("testlogins-%1").arg(quintptr(this));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_databaseInUse);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        QSqlQuery q(db);
+    m_error = onDatabase(m_databaseInUse, this, [this](QSqlQuery &q) {
         const bool ok =
-            db.open() &&
             q.exec(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
                                   "SELECT 'TEST-' || adi, sirano FROM kullanicilar")) &&
             q.exec(QStringLiteral("SELECT adi FROM kullanicilar ORDER BY adi <> 'BAYI', aktif <> 1, "
                                   "sirano LIMIT 1"));
-        if (ok && q.next()) {
-            m_user = q.value(0).toString();
-            m_password = QStringLiteral("BAYI123");
-            if (m_user != u"BAYI") {
-                m_password = QStringLiteral("TEST-PASSWORD");
-                q.prepare(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"));
-                q.addBindValue(m_password);
-                q.addBindValue(m_user);
-                q.exec();
-            }
-        }
         if (!ok)
-            m_error = QStringLiteral("the test logins cannot be prepared: ") + q.lastError().text();
-    }
-    QSqlDatabase::removeDatabase(name);
+            return QStringLiteral("the test logins cannot be prepared: ") + q.lastError().text();
+        if (q.next()) {
+            m_user = q.value(0).toString();
+            m_password = passwordFor(q, m_user);
+        }
+        return QString();
+    });
     return m_error.isEmpty();
 }
 
@@ -193,35 +214,15 @@ std::unique_ptr<TSQLConnection> AppServerProcess::connectionAs(const QString &us
 void AppServerProcess::logIn(TSQLConnection &connection, const QString &user) const
 {
     trustServer(connection);
-    static const QHash<QString, QString> demo{
-        {QStringLiteral("BAYI"), QStringLiteral("BAYI123")},
-        {QStringLiteral("TEMSILCI"), QStringLiteral("TEMSILCI1")},
-        {QStringLiteral("BOLGE"), QStringLiteral("BOLGE123")},
-        {QStringLiteral("BAYI3"), QStringLiteral("BAYI3123")},
-        {QStringLiteral("BAYI4"), QStringLiteral("BAYI4123")},
-    };
-    QString password = demo.value(user);
-    if (password.isEmpty()) {
-        password = QStringLiteral("TEST-PASSWORD");
-        const QString name = QStringLiteral("testlogin-%1").arg(quintptr(&connection));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_databaseInUse);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-            QSqlQuery q(db);
-            db.open();
-            q.prepare(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
-                                     "SELECT ?, sirano FROM kullanicilar WHERE adi = ?"));
-            q.addBindValue(computerIdOf(user));
-            q.addBindValue(user);
-            q.exec();
-            q.prepare(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"));
-            q.addBindValue(password);
-            q.addBindValue(user);
-            q.exec();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    // A user a test wrote into the database gets a computer ID of his own first.
+    const QString password = onDatabase(m_databaseInUse, &connection, [&user](QSqlQuery &q) {
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
+                                 "SELECT ?, sirano FROM kullanicilar WHERE adi = ?"));
+        q.addBindValue(computerIdOf(user));
+        q.addBindValue(user);
+        q.exec();
+        return passwordFor(q, user);
+    });
     logInAs(connection, user, password);
 }
 
