@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "loginmessage.h"
 #include "servertrust.h"
+#include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QDeadlineTimer>
@@ -18,8 +19,29 @@
 #endif
 
 
+struct AppServerProcess::UserClient
+{
+    std::unique_ptr<TSQLConnection> connection;
+    TServerMethods1Client client;
+};
+
+AppServerProcess::AppServerProcess() = default;
+
+TServerMethods1Client &AppServerProcess::clientAs(const QString &user)
+{
+    auto &c = m_clients[user];
+    if (!c) {
+        auto connection = connectionAs(user);
+        connection->Open();
+        TSQLConnection *raw = connection.get();
+        c.reset(new UserClient{std::move(connection), TServerMethods1Client(raw, false)});
+    }
+    return c->client;
+}
+
 AppServerProcess::~AppServerProcess()
 {
+    m_clients.clear();
     stop();
 }
 

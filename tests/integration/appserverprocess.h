@@ -7,15 +7,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 class QTcpSocket;
+class TServerMethods1Client;
 class TSQLConnection;
 
 class AppServerProcess
 {
 public:
-    AppServerProcess() = default;
+    AppServerProcess();
     ~AppServerProcess();
 
     // Starts the server with extra arguments; false (and error()) when it does not come up
@@ -54,6 +56,9 @@ public:
     // A connection logged in as user: a demo user with its demo password; any other (one a
     // test wrote into the database) gets a computer ID and a known password first.
     std::unique_ptr<TSQLConnection> connectionAs(const QString &user) const;
+    // A client on an open connection of connectionAs(user), made at the first use and kept
+    // for the test's further calls as that user.
+    TServerMethods1Client &clientAs(const QString &user);
     void logIn(TSQLConnection &connection, const QString &user) const;
     // Every user of the database at start has the computer ID TEST-<name> registered; a test
     // that registered another may log in from it.
@@ -73,6 +78,8 @@ private:
     int m_openFileLimit = 0;
     QString m_user, m_password; // whom connection() logs in as
     QString m_fingerprint;
+    struct UserClient;
+    std::map<QString, std::unique_ptr<UserClient>> m_clients;
     QString m_databaseInUse;
     QString m_output, m_error;
 };

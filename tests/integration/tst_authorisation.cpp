@@ -86,20 +86,11 @@ class AuthorisationTest : public QObject
     Q_OBJECT
 
     AppServerProcess m_server;
-    std::map<QString, std::unique_ptr<TSQLConnection>> m_connections;
     int m_stokno = 0;
     int m_otherCari = 0;
     std::map<Names, qint64> m_own, m_others; // row numbers of BAYI's account and another's
 
-    TServerMethods1Client client(const QString &user)
-    {
-        auto &c = m_connections[user];
-        if (!c) {
-            c = m_server.connectionAs(user);
-            c->Open();
-        }
-        return TServerMethods1Client(c.get(), false);
-    }
+    TServerMethods1Client &client(const QString &user) { return m_server.clientAs(user); }
 
     QSqlDatabase db()
     {
@@ -147,7 +138,7 @@ class AuthorisationTest : public QObject
     void rowsOf(int carino, std::map<Names, qint64> &rows)
     {
         // A basket line given by the regional manager, at any price.
-        auto c = client(QStringLiteral("BOLGE"));
+        auto &c = client(QStringLiteral("BOLGE"));
         QCOMPARE(c.SepetEkle2(session(bolge, 2, carino), carino, m_stokno, {}, {}, 1, 20, 10, 0,
                               bolge, 0, 0, 0, 0),
                  1);
@@ -275,7 +266,7 @@ private slots:
         QFETCH(bool, claimType);
         const MethodInfo &m = *findMethod(method);
         const QString before = accountState(m_otherCari);
-        auto c = client(QStringLiteral("BAYI"));
+        auto &c = client(QStringLiteral("BAYI"));
         try {
             c.Invoke(m, arguments(m, position, claimType));
             QFAIL("answered");
@@ -291,7 +282,7 @@ private slots:
     // for what the handler finds).
     void ownArgumentsPass()
     {
-        auto c = client(QStringLiteral("BAYI"));
+        auto &c = client(QStringLiteral("BAYI"));
         for (const MethodInfo &m : allMethods()) {
             try {
                 c.Invoke(m, arguments(m, -1));
@@ -304,7 +295,7 @@ private slots:
 
     void salesmenActForEveryAccount()
     {
-        auto c = client(QStringLiteral("BOLGE"));
+        auto &c = client(QStringLiteral("BOLGE"));
         QCOMPARE(c.CariEkstreVer(m_otherCari).rowCount(),
                  scalar(QStringLiteral("SELECT COUNT(*) FROM carihareketleri WHERE carino = ?"),
                         {m_otherCari})
@@ -369,7 +360,7 @@ private slots:
         QFETCH(QList<double>, rates);
         QFETCH(double, vatDelta);
         QFETCH(bool, accepted);
-        auto c = client(QStringLiteral("BAYI"));
+        auto &c = client(QStringLiteral("BAYI"));
         // A stock of the list, priced as the dealer's list shows it.
         const DataTable stocks = c.YenilerVer2(bayiCari);
         QVERIFY(stocks.rowCount() > 0);
@@ -400,7 +391,7 @@ private slots:
 
         // Changing a line of that stock (given at the catalogue's figures) to these is refused
         // the same way.
-        auto bolgeClient = client(QStringLiteral("BOLGE"));
+        auto &bolgeClient = client(QStringLiteral("BOLGE"));
         QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, stokno, {}, {}, 2,
                                         value("KDV"), value("FIYAT"), value("IND1"), bolge, 0,
                                         value("IND2"), value("IND3"), value("IND4")),
@@ -422,13 +413,13 @@ private slots:
     // more of it, or other figures, the dealer cannot have at that price.
     void salesmansPriceStaysWithTheLine()
     {
-        auto bolgeClient = client(QStringLiteral("BOLGE"));
+        auto &bolgeClient = client(QStringLiteral("BOLGE"));
         QCOMPARE(bolgeClient.SepetEkle2(session(bolge, 2, bayiCari), bayiCari, m_stokno, {}, {}, 5,
                                         20, 0, 100, bolge, 0, 0, 0, 0),
                  1);
         const int line =
             scalar(QStringLiteral("SELECT MAX(sirano) FROM sepet WHERE carino = ?"), {bayiCari}).toInt();
-        auto c = client(QStringLiteral("BAYI"));
+        auto &c = client(QStringLiteral("BAYI"));
         auto change = [&](double miktar, double fiyat) {
             return c.SepetGuncelle2(session(bayi, 0, bayiCari), bayiCari, 0, {}, {}, miktar, 20, fiyat,
                                     100, bayi, line, 0, 0, 0);

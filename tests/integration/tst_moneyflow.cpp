@@ -144,22 +144,10 @@ class MoneyFlowTest : public QObject
     Q_OBJECT
 
     AppServerProcess m_server;
-    // A connection per fixture user: the server acts for whom a connection logged in as.
-    std::map<int, std::unique_ptr<TSQLConnection>> m_connections;
-    std::map<int, std::unique_ptr<TServerMethods1Client>> m_clients;
     TSonucBilgisi m_bayi; // as the login gets it
 
-    TServerMethods1Client &client(int sirano = bayi)
-    {
-        auto &c = m_clients[sirano];
-        if (!c) {
-            auto &connection = m_connections[sirano];
-            connection = m_server.connectionAs(userName(sirano));
-            connection->Open();
-            c = std::make_unique<TServerMethods1Client>(connection.get());
-        }
-        return *c;
-    }
+    // The server acts for whom a connection logged in as: each fixture user has his own.
+    TServerMethods1Client &client(int sirano = bayi) { return m_server.clientAs(userName(sirano)); }
 
     DataTable search(const QString &kod, int sirano = bayi, int carino = bayiCari)
     {

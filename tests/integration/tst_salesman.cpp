@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <map>
 #include <set>
 
 namespace {
@@ -169,20 +168,10 @@ class SalesmanTest : public QObject
     Q_OBJECT
 
     AppServerProcess m_server;
-    // A connection per fixture user: the server acts for whom a connection logged in as.
-    std::map<int, std::unique_ptr<TSQLConnection>> m_connections;
-    std::map<int, std::unique_ptr<TServerMethods1Client>> m_clients;
-
+    // The server acts for whom a connection logged in as: each fixture user has his own.
     TServerMethods1Client &client(int sirano = temsilci)
     {
-        auto &c = m_clients[sirano];
-        if (!c) {
-            auto &connection = m_connections[sirano];
-            connection = m_server.connectionAs(QString::fromLatin1(fixtureUser(sirano)->adi));
-            connection->Open();
-            c = std::make_unique<TServerMethods1Client>(connection.get());
-        }
-        return *c;
+        return m_server.clientAs(QString::fromLatin1(fixtureUser(sirano)->adi));
     }
 
 private slots:
