@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "notifycommand.h"
 #include "rpcserver.h"
+#include "servertrust.h"
 #include "slipscan.h"
 #include "thismachine.h"
 #include "webserver.h"
@@ -138,8 +139,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         config.tls = std::make_shared<const TlsIdentity>(std::move(tls));
-        std::printf("trelvan-appserver TLS certificate %s, SHA-256 fingerprint %s\n",
-                    qPrintable(config.tls->certificatePath), qPrintable(config.tls->fingerprint()));
+        std::printf("%s\n", qPrintable(fingerprintLine(config.tls->certificatePath, config.tls->fingerprint())));
     }
     registerAllMethods();
 

@@ -5,6 +5,7 @@
 //   bench_startup [--reps N]     (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "benchutil.h"
+#include "servertrust.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -128,7 +129,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral("--public-address-service"),
                                     webRoot + QStringLiteral("adres"),
                                     QStringLiteral("--server-fingerprint"),
-                                    QRegularExpression(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)")).match(log).captured(1),
+                                    printedFingerprint(log),
                                     QStringLiteral("--computer-id"),
                                     QStringLiteral("BENCH-PC")};
     QProcessEnvironment loginEnv = env;

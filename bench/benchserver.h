@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "loginmessage.h"
+#include "servertrust.h"
 #include "tsqlconnection.h"
 
 #include <QProcess>
@@ -35,8 +36,7 @@ public:
             m_log += QString::fromUtf8(m_process.readAll());
             if (const auto m = listening.match(m_log); m.hasMatch()) {
                 port = quint16(m.captured(1).toUInt());
-                static const QRegularExpression printed(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)"));
-                fingerprint = printed.match(m_log).captured(1);
+                fingerprint = printedFingerprint(m_log);
                 return true;
             }
         }

@@ -2,8 +2,21 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
+
+QString fingerprintLine(const QString &certificatePath, const QString &fingerprint)
+{
+    return QStringLiteral("trelvan-appserver TLS certificate %1, SHA-256 fingerprint %2")
+        .arg(certificatePath, fingerprint);
+}
+
+QString printedFingerprint(const QString &log)
+{
+    static const QRegularExpression printed(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)"));
+    return printed.match(log).captured(1);
+}
 
 QString fingerprintText(const QSslCertificate &certificate)
 {

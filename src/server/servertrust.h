@@ -22,6 +22,11 @@ struct ServerTrust
     bool insecure = false;
 };
 
+// The line the application server prints its certificate with at start, and the
+// fingerprint read back from a log holding it (empty when it has none: a --no-tls server).
+QString fingerprintLine(const QString &certificatePath, const QString &fingerprint);
+QString printedFingerprint(const QString &log);
+
 // "AB:CD:…" of the certificate's DER form.
 QString fingerprintText(const QSslCertificate &certificate);
 // A fingerprint as typed or printed ("AB:CD…", "abcd…", blanks allowed) as 32 bytes;

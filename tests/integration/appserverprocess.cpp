@@ -73,7 +73,6 @@ bool AppServerProcess::start(const QStringList &extraArgs)
     static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
     // The server prints its web address before the listening line.
     static const QRegularExpression web(QStringLiteral("web pages on http://\\S+:(\\d+)/"));
-    static const QRegularExpression fingerprint(QStringLiteral("SHA-256 fingerprint ([0-9A-F:]+)"));
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -86,7 +85,7 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
             m_webPort = quint16(web.match(m_output).captured(1).toUInt());
-            m_fingerprint = fingerprint.match(m_output).captured(1);
+            m_fingerprint = printedFingerprint(m_output);
             return prepareTestLogins();
         }
     }
