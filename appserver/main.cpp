@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
-    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method port unencrypted: only behind a proxy that encrypts, or for tests. By default it is encrypted with --cert/--key, or with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
+    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method and web ports unencrypted: only behind a proxy that encrypts, or for tests. By default both are encrypted with --cert/--key, or with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
     parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
@@ -155,8 +155,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "trelvan-appserver: web: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("trelvan-appserver web pages on http://%s:%u/\n", qPrintable(config.listenAddress),
-                unsigned(web.port()));
+    std::printf("trelvan-appserver web pages on %s\n", qPrintable(web.root()));
     std::printf("trelvan-appserver listening on %s port %u (database %s)\n",
                 qPrintable(config.listenAddress), unsigned(server.serverPort()),
                 qPrintable(config.databasePath));

@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
                   QStringLiteral("BENCH-PC=BAYI")});
     QString log;
     const QRegularExpression rpc(QStringLiteral("listening on \\S+ port (\\d+)"));
-    const QRegularExpression web(QStringLiteral("web pages on (http://\\S+/)"));
+    const QRegularExpression web(QStringLiteral("web pages on (https?://\\S+/)"));
     while (!rpc.match(log).hasMatch() && server.waitForReadyRead(60000))
         log += QString::fromUtf8(server.readAllStandardOutput());
     if (!rpc.match(log).hasMatch() || !web.match(log).hasMatch()) {

@@ -37,12 +37,12 @@ fi
 cat "$log"
 echo
 
-# The port is encrypted with the server's own certificate; the client pins it.
+# Both ports are encrypted with the server's own certificate; the client pins it.
 fingerprint=$(sed -n 's/.*SHA-256 fingerprint \([0-9A-F:]*\).*/\1/p' "$log" | head -n 1)
 client=("$build/src/app/trelvan" --host 127.0.0.1 --port "$rpc_port"
         --server-fingerprint "$fingerprint"
-        --web-root "http://127.0.0.1:$web_port/"
-        --public-address-service "http://127.0.0.1:$web_port/adres")
+        --web-root "https://127.0.0.1:$web_port/"
+        --public-address-service "https://127.0.0.1:$web_port/adres")
 if [[ -n "${TRELVAN_COMPUTER_ID:-}" ]]; then
     client+=(--computer-id "$TRELVAN_COMPUTER_ID")
 fi

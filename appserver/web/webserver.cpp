@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <mutex>
 
@@ -176,7 +177,25 @@ bool WebServer::start(QString *error)
             return false;
         }
     }
-    m_server = std::make_unique<httplib::Server>();
+    if (m_config.tls) {
+        // The same certificate and key as the remote-method port, at the same protocols.
+        const std::string certificate = QFile::encodeName(m_config.tls->certificatePath).toStdString();
+        const std::string key = QFile::encodeName(m_config.tls->keyPath).toStdString();
+        auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX &ctx) {
+            return SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 &&
+                   SSL_CTX_use_certificate_chain_file(&ctx, certificate.c_str()) == 1 &&
+                   SSL_CTX_use_PrivateKey_file(&ctx, key.c_str(), SSL_FILETYPE_PEM) == 1 &&
+                   SSL_CTX_check_private_key(&ctx) == 1;
+        });
+        if (!server->is_valid()) {
+            *error = QStringLiteral("the web port cannot use the certificate %1 with the key %2")
+                         .arg(m_config.tls->certificatePath, m_config.tls->keyPath);
+            return false;
+        }
+        m_server = std::move(server);
+    } else {
+        m_server = std::make_unique<httplib::Server>();
+    }
     m_server->new_task_queue = [] { return new ConnectionTasks; };
     m_server->set_payload_max_length(postLimit);
     addRoutes();
@@ -200,6 +219,13 @@ bool WebServer::start(QString *error)
     }
     m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
     return true;
+}
+
+QString WebServer::root() const
+{
+    return QStringLiteral("%1://%2:%3/")
+        .arg(m_config.tls ? QStringLiteral("https") : QStringLiteral("http"), m_config.listenAddress)
+        .arg(m_port);
 }
 
 void WebServer::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
-// The server's web side, on its own port and threads (cpp-httplib's pool; each connection
+// The server's web side, on its own port and threads, encrypted with the remote-method
+// port's identity when it has one (cpp-httplib's pool; each connection
 // has its own database connection, closed when the connection ends):
 //   resimgoster.ashx?id=N    a stock's picture, Content-Type from its bytes
 //   formmailgonder.aspx      the request form (GET) and its stored post (POST)
@@ -31,6 +32,8 @@ public:
     bool start(QString *error);
     void stop();
     quint16 port() const { return m_port; }
+    // "https://address:port/" (http without TLS), once started.
+    QString root() const;
 
 private:
     void addRoutes();

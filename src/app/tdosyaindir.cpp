@@ -3,6 +3,7 @@
 #include "folders.h"
 #include "mesajgoster.h"
 #include "platform.h"
+#include "webtrust.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -189,6 +190,8 @@ QByteArray fetch(QNetworkAccessManager &network, const QUrl &address, QObject *p
         *error = QStringLiteral("HTTP %1 %2")
                      .arg(status)
                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    else if (const QString refusal = certificateRefusal(*reply); !refusal.isEmpty())
+        *error = refusal;
     else if (reply->error() != QNetworkReply::NoError)
         *error = reply->errorString();
     else if (declared.isValid() && declared.toLongLong() != body.size())
@@ -230,6 +233,7 @@ void Tdosyaindir::indir()
 
     // The digest beside the file first: nothing that does not match it is ever started.
     QNetworkAccessManager network;
+    trustWebReplies(network);
     QString error;
     QUrl digestAddress = m_address;
     digestAddress.setPath(m_address.path() + QStringLiteral(".sha256"));

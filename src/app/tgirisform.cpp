@@ -15,6 +15,7 @@
 #include "tgifresim.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
+#include "webtrust.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,6 +262,7 @@ QString Tgirisform::DisIpAl(const QString &service, int timeoutMs)
 {
     QString result = QStringLiteral("127.0.0.1");
     QNetworkAccessManager network;
+    trustWebReplies(network);
     QNetworkRequest request{QUrl(service)};
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = network.get(request);

@@ -1,8 +1,8 @@
 #include "yapilandirma.h"
 
 #include "machineidentity.h"
-#include "servertrust.h"
 #include "tsqlconnection.h"
+#include "webtrust.h"
 
 #include <QCommandLineParser>
 #include <QUrl>
@@ -55,7 +55,7 @@ struct Options
         QStringLiteral("HEX")};
     QCommandLineOption caFile{
         QStringLiteral("ca-file"),
-        QStringLiteral("PEM file of further authorities to verify the application server with."),
+        QStringLiteral("PEM file of further authorities to verify the application server and its web pages with."),
         QStringLiteral("FILE")};
     QCommandLineOption computerId{
         QStringLiteral("computer-id"),
@@ -72,13 +72,13 @@ struct Options
 
 QString Yapilandirma::genelWebKokuOf() const
 {
-    return genelWebKoku.isEmpty() ? QStringLiteral("http://%1/").arg(GenelSunucu)
+    return genelWebKoku.isEmpty() ? QStringLiteral("https://%1/").arg(GenelSunucu)
                                   : withSlash(genelWebKoku);
 }
 
 QString Yapilandirma::yerelWebKokuOf() const
 {
-    return yerelWebKoku.isEmpty() ? QStringLiteral("http://%1/").arg(YerelSunucu)
+    return yerelWebKoku.isEmpty() ? QStringLiteral("https://%1/").arg(YerelSunucu)
                                   : withSlash(yerelWebKoku);
 }
 
@@ -159,8 +159,12 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
         }
         sunucuParmakIzi = p.value(o.serverFingerprint);
     }
-    if (p.isSet(o.caFile))
+    if (p.isSet(o.caFile)) {
+        QList<QSslCertificate> authorities;
+        if (!readAuthorities(p.value(o.caFile), &authorities, error))
+            return false;
         caDosyasi = p.value(o.caFile);
+    }
     for (const QString &url :
          {genelWebKoku, yerelWebKoku, webSitesi, kurulumAdresi, DisIpServisi}) {
         if (!url.isEmpty() && !QUrl(url, QUrl::StrictMode).isValid()) {
@@ -171,8 +175,14 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
     return true;
 }
 
+ServerTrust Yapilandirma::guven() const
+{
+    return {parseFingerprint(sunucuParmakIzi), caDosyasi};
+}
+
 void Yapilandirma::SunucuyaGuven(TSQLConnection &connection) const
 {
+    setWebTrust(guven(), nullptr); // the CA file was read when the options were
     connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
     connection.SetParam(QStringLiteral("ServerFingerprint"), sunucuParmakIzi);
     connection.SetParam(QStringLiteral("CaFile"), caDosyasi);

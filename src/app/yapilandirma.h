@@ -3,6 +3,8 @@
 // Where the client finds its servers. The values are compiled in; each can be overridden
 // on the command line so that the demo and the tests point the client at loopback.
 
+#include "servertrust.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ struct Yapilandirma
     QString DisIpServisi = QStringLiteral("https://ip.trelvan.com.tr/");
     int ProgramSurumu = 8;
     QString port = QStringLiteral("9090");
-    // Web roots end with "/". Empty: derived from the server names ("http://host/").
+    // Web roots end with "/". Empty: derived from the server names ("https://host/").
     QString genelWebKoku;
     QString yerelWebKoku;
     QString webSitesi;     // empty: "http://www." + GenelSunucu + "/"
@@ -33,7 +35,8 @@ struct Yapilandirma
     QString webSitesiOf() const;
     QString kurulumAdresiOf() const;
     QString bilgisayarIdOf() const; // the configured ID, else BilgisayarIdAl()
-    // Sets connection up to speak to the application server with this trust.
+    ServerTrust guven() const;
+    // Sets connection, and every web fetch of the process, up to trust the server so.
     void SunucuyaGuven(TSQLConnection &connection) const;
 
     // Reads the overrides; false (and error) for a usage error, help printed when asked.

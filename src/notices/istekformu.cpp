@@ -1,6 +1,7 @@
 #include "istekformu.h"
 
 #include "mesajgoster.h"
+#include "webtrust.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 
 namespace {
 
-using Ac = void (*)(QWidget *, const QUrl *);
+using Ac = void (*)(QWidget *, const QUrl *, const QByteArray *pin);
 
 Ac formuYukle(QString *error)
 {
@@ -45,7 +46,8 @@ void IstekFormuAc(QWidget *parent, const QString &webKoku, const QString &bilgis
     QString error;
     if (const Ac ac = formuYukle(&error)) {
         const QUrl url = IstekFormuAdresi(webKoku, bilgisayarId);
-        ac(parent, &url);
+        const QByteArray pin = webTrust().fingerprint;
+        ac(parent, &url, &pin);
         return;
     }
     MesajGoster(QStringLiteral("İstek formu açılamadı: ") + error, mtError, {mbOK}, 0, mbOK);

@@ -35,6 +35,16 @@ QByteArray parseFingerprint(const QString &text)
     return QByteArray::fromHex(hex.toLatin1());
 }
 
+bool readAuthorities(const QString &caFile, QList<QSslCertificate> *authorities, QString *error)
+{
+    QFile file(caFile);
+    *authorities = file.open(QIODevice::ReadOnly) ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                                                  : QList<QSslCertificate>{};
+    if (authorities->isEmpty() && error)
+        *error = QStringLiteral("Cannot read certificates from %1").arg(caFile);
+    return !authorities->isEmpty();
+}
+
 std::unique_ptr<QSslSocket> trustingSocket(const ServerTrust &trust, QString *error)
 {
     auto socket = std::make_unique<QSslSocket>();
@@ -42,15 +52,9 @@ std::unique_ptr<QSslSocket> trustingSocket(const ServerTrust &trust, QString *er
     config.setProtocol(QSsl::TlsV1_2OrLater);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!trust.caFile.isEmpty()) {
-        QFile file(trust.caFile);
-        const QList<QSslCertificate> authorities =
-            file.open(QIODevice::ReadOnly) ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
-                                           : QList<QSslCertificate>{};
-        if (authorities.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("Cannot read certificates from %1").arg(trust.caFile);
+        QList<QSslCertificate> authorities;
+        if (!readAuthorities(trust.caFile, &authorities, error))
             return nullptr;
-        }
         config.addCaCertificates(authorities);
     }
     socket->setSslConfiguration(config);
@@ -80,9 +84,13 @@ bool acceptable(const ServerTrust &trust, const QSslCertificate &peer, const QLi
 
 QString certificateRefusal(const QString &host, const QSslSocket &socket)
 {
-    const QSslCertificate peer = socket.peerCertificate();
+    return certificateRefusal(host, socket.peerCertificate(), socket.sslHandshakeErrors());
+}
+
+QString certificateRefusal(const QString &host, const QSslCertificate &peer, const QList<QSslError> &errors)
+{
     QStringList why;
-    for (const QSslError &e : socket.sslHandshakeErrors())
+    for (const QSslError &e : errors)
         why << e.errorString();
     if (why.isEmpty() && peer.isNull())
         return {};

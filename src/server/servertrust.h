@@ -33,6 +33,9 @@ QString fingerprintText(const QSslCertificate &certificate);
 // empty when it is not that.
 QByteArray parseFingerprint(const QString &text);
 
+// The PEM certificates of caFile; false (and *error) when it holds none or cannot be read.
+bool readAuthorities(const QString &caFile, QList<QSslCertificate> *authorities, QString *error);
+
 // A socket set up to verify by trust; the caller connects it with connectToHostEncrypted.
 // An unreadable CA file is said in *error.
 std::unique_ptr<QSslSocket> trustingSocket(const ServerTrust &trust, QString *error);
@@ -48,3 +51,4 @@ bool acceptable(const ServerTrust &trust, const QSslCertificate &peer, const QLi
 // Why the server's certificate was refused, naming host; empty when the handshake failed
 // for another reason (no connection, no TLS on the other side).
 QString certificateRefusal(const QString &host, const QSslSocket &socket);
+QString certificateRefusal(const QString &host, const QSslCertificate &peer, const QList<QSslError> &errors);

@@ -1,5 +1,7 @@
 #include "tasyncresim.h"
 
+#include "webtrust.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -8,6 +10,7 @@ TAsyncResim::TAsyncResim(QWidget *owner)
     : QWidget(owner), FHTTPClient(new QNetworkAccessManager(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    trustWebReplies(*FHTTPClient);
 }
 
 TAsyncResim::~TAsyncResim()

@@ -1,6 +1,7 @@
 // The client's own files and settings: the remember-me file, the command-line
 // configuration, and the update dialog's download against a local web server.
 
+#include "appserverprocess.h"
 #include "ayardosyasi.h"
 #include "fakeidentitysources.h"
 #include "localhttpserver.h"
@@ -8,6 +9,7 @@
 #include "tdosyaindir.h"
 #include "yapilandirma.h"
 
+#include "webtrust.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -113,12 +115,12 @@ private slots:
         const Yapilandirma d;
         QTest::newRow("defaults") << QStringList() << true << d.GenelSunucu << d.YerelSunucu
                                   << "9090"
-                                  << "http://" + d.GenelSunucu + "/" << QString();
+                                  << "https://" + d.GenelSunucu + "/" << QString();
         QTest::newRow("host sets both")
             << QStringList{"--host", "127.0.0.1", "--port", "19090"} << true << "127.0.0.1"
             << "127.0.0.1"
             << "19090"
-            << "http://127.0.0.1/" << QString();
+            << "https://127.0.0.1/" << QString();
         QTest::newRow("web root and id")
             << QStringList{"--web-root", "http://127.0.0.1:18080", "--computer-id", "DEMO-PC"}
             << true << d.GenelSunucu << d.YerelSunucu << "9090"
@@ -140,6 +142,8 @@ private slots:
             << ""
             << ""
             << "";
+        QTest::newRow("unreadable CA file")
+            << QStringList{"--ca-file", "/yok/ca.pem"} << false << "" << "" << "" << "" << "";
     }
 
     void configuration()
@@ -273,6 +277,40 @@ private slots:
             QVERIFY(platform.messages[0].text.startsWith(QStringLiteral("Hata Oluştu !\nHata: ")));
             QVERIFY2(platform.messages[0].text.contains(error), qPrintable(platform.messages[0].text));
         }
+    }
+
+    // From the server's own web port over HTTPS: pinned, the setup it serves is kept and
+    // started; not pinned, the user is told which host's certificate failed.
+    void updateOverHttps()
+    {
+        AppServerProcess server;
+        QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50")}),
+                 qPrintable(server.error()));
+        const QUrl address(server.webUrl(QStringLiteral("exe/TrelvanOtoSetup.exe")));
+        QCOMPARE(address.scheme(), QStringLiteral("https"));
+        for (const bool pinned : {false, true}) {
+            FakeIdentitySources identity;
+            identity.local = dir.filePath(QStringLiteral("https-%1").arg(pinned));
+            const QString target = identity.local + QStringLiteral("/TrelvanOtoSetup.exe");
+            QVERIFY(setWebTrust(pinned ? server.webTrust() : ServerTrust{}, nullptr));
+            ScriptedPlatform platform;
+            Tdosyaindir dialog(nullptr, 9, address);
+            dialog.indir();
+            QCOMPARE(platform.exitCodes, QList<int>{0});
+            if (pinned) {
+                QVERIFY(platform.messages.isEmpty());
+                QVERIFY(QFile::exists(target));
+                QCOMPARE(platform.startedPrograms,
+                         (QList<QStringList>{{target, QStringLiteral("/silent")}}));
+            } else {
+                QCOMPARE(platform.messages.size(), 1);
+                const QString text = platform.messages[0].text;
+                QVERIFY2(text.contains(u"certificate of 127.0.0.1"), qPrintable(text));
+                QVERIFY(!QFile::exists(target));
+                QVERIFY(platform.startedPrograms.isEmpty());
+            }
+        }
+        setWebTrust({}, nullptr);
     }
 
     void updateServerDown()

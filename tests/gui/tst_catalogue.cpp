@@ -33,6 +33,7 @@
 #include "tstokayarinti.h"
 #include "yapilandirma.h"
 
+#include "webtrust.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -636,6 +637,7 @@ private slots:
         }
         QVERIFY2(resimli >= 0 && resimsiz >= 0,
                  "the demo data needs filters with and without a picture");
+        setWebTrust(m_server.webTrust(), nullptr);
         SetResimAdresi(m_server.webUrl(QStringLiteral("resimgoster.ashx?id=")));
         const QImage yerTutucu(QStringLiteral(":/ui/resim-yok.png"));
 

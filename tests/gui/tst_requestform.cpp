@@ -1,6 +1,7 @@
 // The request web form in its embedded browser: the address that reaches the server, the
 // caption and "Kapat".
 
+#include "appserverprocess.h"
 #include "istekformu.h"
 #include "localhttpserver.h"
 #include "tformistekyeni.h"
@@ -9,7 +10,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
+#include <optional>
 
 class tst_RequestForm : public QObject
 {
@@ -45,6 +50,42 @@ private slots:
         form.Kapat()->click();
         QCOMPARE(finished.size(), 1);
         QVERIFY(!form.isVisible());
+    }
+
+    // The server's own form over HTTPS: another pin gets a page naming the host instead of
+    // the form; the server's self-made certificate opens by its pin. (In that order: the
+    // browser remembers a certificate it was told to accept.)
+    void serversCertificateOpensByItsPin()
+    {
+        AppServerProcess server;
+        QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50")}),
+                 qPrintable(server.error()));
+        const QUrl url = IstekFormuAdresi(server.webUrl({}), QStringLiteral("7F3A-PC"));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        const auto pageText = [](Tformistekyeni &form) {
+            auto text = std::make_shared<std::optional<QString>>();
+            form.browser()->page()->toPlainText([text](const QString &t) { *text = t; });
+            QTest::qWaitFor([&] { return text->has_value(); }, 10000);
+            return text->value_or(QString());
+        };
+        {
+            Tformistekyeni form;
+            form.show();
+            form.ac(url, QByteArray(32, '\x5a'));
+            QTRY_COMPARE_WITH_TIMEOUT(form.browser()->title(), QStringLiteral("Sertifika Doğrulanamadı"),
+                                      30000);
+            const QString text = pageText(form);
+            QVERIFY2(text.contains(u"127.0.0.1") && !text.contains(u"7F3A-PC"), qPrintable(text));
+        }
+        {
+            Tformistekyeni form;
+            QSignalSpy loaded(form.browser(), &QWebEngineView::loadFinished);
+            form.show();
+            form.ac(url, server.webTrust().fingerprint);
+            QVERIFY(loaded.wait(30000));
+            QCOMPARE(loaded.first().first().toBool(), true);
+            QVERIFY2(pageText(form).contains(u"7F3A-PC"), qPrintable(pageText(form)));
+        }
     }
 
     // The client reaches the form through its library, loaded on first use.

@@ -72,7 +72,7 @@ bool AppServerProcess::start(const QStringList &extraArgs)
     }
     static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
     // The server prints its web address before the listening line.
-    static const QRegularExpression web(QStringLiteral("web pages on http://\\S+:(\\d+)/"));
+    static const QRegularExpression web(QStringLiteral("web pages on (https?://\\S+:(\\d+)/)"));
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
@@ -84,7 +84,9 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         const auto match = listening.match(m_output);
         if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
-            m_webPort = quint16(web.match(m_output).captured(1).toUInt());
+            const auto webMatch = web.match(m_output);
+            m_webRoot = webMatch.captured(1);
+            m_webPort = quint16(webMatch.captured(2).toUInt());
             m_fingerprint = printedFingerprint(m_output);
             return prepareTestLogins();
         }
@@ -152,7 +154,12 @@ bool AppServerProcess::prepareTestLogins()
 
 QString AppServerProcess::webUrl(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_webPort).arg(path);
+    return m_webRoot + path;
+}
+
+ServerTrust AppServerProcess::webTrust() const
+{
+    return {parseFingerprint(m_fingerprint), {}};
 }
 
 QString AppServerProcess::log()

@@ -3,6 +3,8 @@
 // Starts trelvan-appserver on a free loopback port with a fresh database in a temporary
 // folder, and stops it at the end of the test.
 
+#include "servertrust.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,8 +33,10 @@ public:
 
     quint16 port() const { return m_port; }
     quint16 webPort() const { return m_webPort; }
-    // http://127.0.0.1:<web port>/ followed by path.
+    // https://127.0.0.1:<web port>/ (http:// for a --no-tls server) followed by path.
     QString webUrl(const QString &path) const;
+    // Its pinned certificate, for the web port.
+    ServerTrust webTrust() const;
     QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
     QString output() const { return m_output; }
     // The certificate fingerprint the server printed, or empty for one started --no-tls.
@@ -75,6 +79,7 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_webPort = 0;
+    QString m_webRoot;
     int m_openFileLimit = 0;
     QString m_user, m_password; // whom connection() logs in as
     QString m_fingerprint;

@@ -1,9 +1,10 @@
-// trelvan-appserver's web port over real HTTP: product pictures with the type their bytes
+// trelvan-appserver's web port over real HTTPS: product pictures with the type their bytes
 // have, a small page for what is not there, the request form and its stored post, the
 // address echo and the setup download.
 
 #include "appserverprocess.h"
 #include "sqlscalar.h"
+#include "webtrust.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -102,6 +103,8 @@ private slots:
                  qPrintable(m_server.error()));
         QVERIFY(m_server.webPort() != 0);
         QVERIFY(m_server.webPort() != m_server.port());
+        QVERIFY(m_server.webUrl({}).startsWith(u"https://"));
+        trustWebReplies(m_network, m_server.webTrust());
 
         QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkConnection);
         check.setDatabaseName(m_server.databasePath());
@@ -318,12 +321,63 @@ private slots:
         QVERIFY(setup.open(QIODevice::WriteOnly) && setup.write(m_setup) == m_setup.size());
     }
 
+    // The port is encrypted with the remote-method port's certificate: a client that does not
+    // trust it is refused with the host named, and plain HTTP gets no page.
+    void webPortIsEncrypted()
+    {
+        const QString url = m_server.webUrl(QStringLiteral("adres"));
+        const auto refusal = [&](const ServerTrust &trust) {
+            QNetworkAccessManager network;
+            trustWebReplies(network, trust);
+            std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
+            QSignalSpy done(reply.get(), &QNetworkReply::finished);
+            if (!reply->isFinished())
+                done.wait(20000);
+            return std::pair(reply->error(), certificateRefusal(*reply));
+        };
+        // Nothing pinned (only the system's authorities), and another server's pin.
+        for (const ServerTrust &trust : {ServerTrust{}, ServerTrust{QByteArray(32, '\x5a'), {}}}) {
+            const auto [error, why] = refusal(trust);
+            QCOMPARE(error, QNetworkReply::SslHandshakeFailedError);
+            QVERIFY2(why.contains(u"127.0.0.1"), qPrintable(why));
+        }
+        // It is the certificate beside the database, and a client given that as its CA file
+        // verifies it without a pin.
+        const QString certificate =
+            QFileInfo(m_server.databasePath()).absolutePath() + QStringLiteral("/server.crt");
+        QCOMPARE(m_server.webTrust().fingerprint,
+                 QSslCertificate::fromPath(certificate).value(0).digest(QCryptographicHash::Sha256));
+        QString error;
+        QVERIFY(!setWebTrust({{}, m_files.filePath(QStringLiteral("yok.pem"))}, &error));
+        QVERIFY2(error.contains(u"yok.pem"), qPrintable(error));
+        QVERIFY2(setWebTrust({{}, certificate}, &error), qPrintable(error));
+        {
+            QNetworkAccessManager network;
+            trustWebReplies(network);
+            std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
+            QSignalSpy done(reply.get(), &QNetworkReply::finished);
+            QVERIFY(reply->isFinished() || done.wait(20000));
+            QCOMPARE(reply->error(), QNetworkReply::NoError);
+            QCOMPARE(reply->readAll(), QByteArray("127.0.0.1"));
+        }
+
+        QString plainUrl = url;
+        plainUrl.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+        const HttpAnswer plain = fetch(plainUrl);
+        QVERIFY(plain.finished);
+        QCOMPARE(plain.status, 0);
+        QVERIFY(plain.body.isEmpty());
+    }
+
     // Without --setup-file a short generated file is served; an unreadable one stops the start.
+    // (This one serves plain HTTP, as a server behind an encrypting proxy does.)
     void setupFileOption()
     {
         AppServerProcess plain;
-        QVERIFY2(plain.start({QStringLiteral("--stocks"), QStringLiteral("50")}),
+        QVERIFY2(plain.start({QStringLiteral("--stocks"), QStringLiteral("50"),
+                              QStringLiteral("--no-tls")}),
                  qPrintable(plain.error()));
+        QVERIFY(plain.webUrl({}).startsWith(u"http://"));
         const HttpAnswer answer = fetch(plain.webUrl(QStringLiteral("exe/TrelvanOtoSetup.exe")));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.contentType, QByteArray("application/octet-stream"));

@@ -1,8 +1,12 @@
 #include "tformistekyeni.h"
 
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 Tformistekyeni::Tformistekyeni(QWidget *parent) : QDialog(parent)
@@ -12,6 +16,17 @@ Tformistekyeni::Tformistekyeni(QWidget *parent) : QDialog(parent)
     m_kapat = new QPushButton(QStringLiteral("Kapat"), this);
     m_kapat->setAutoDefault(false);
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_browser->page(), &QWebEnginePage::certificateError, this,
+            [this](QWebEngineCertificateError error) {
+                const QList<QSslCertificate> chain = error.certificateChain();
+                if (!m_pin.isEmpty() && !chain.isEmpty() && error.isOverridable() &&
+                    chain.first().digest(QCryptographicHash::Sha256) == m_pin) {
+                    error.acceptCertificate();
+                    return;
+                }
+                error.rejectCertificate();
+                reddet(error.url().host(), error.description());
+            });
 
     auto *panel = new QHBoxLayout;
     panel->addStretch();
@@ -23,14 +38,28 @@ Tformistekyeni::Tformistekyeni(QWidget *parent) : QDialog(parent)
     resize(900, 700);
 }
 
-void Tformistekyeni::ac(const QUrl &url)
+void Tformistekyeni::ac(const QUrl &url, const QByteArray &pin)
 {
+    m_pin = pin;
     m_browser->setUrl(url);
 }
 
-void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url)
+void Tformistekyeni::reddet(const QString &host, const QString &why)
+{
+    // In place of the browser's own page: the user reads who was refused and why, in Turkish.
+    const QString text = QStringLiteral("%1 adresindeki sunucunun sertifikası doğrulanamadı; form açılmadı.")
+                             .arg(host.toHtmlEscaped());
+    const QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Sertifika "
+                                        "Doğrulanamadı</title></head><body><h3>%1</h3><p>%2</p>"
+                                        "</body></html>")
+                             .arg(text, why.toHtmlEscaped());
+    QMetaObject::invokeMethod(
+        this, [this, html] { m_browser->setHtml(html); }, Qt::QueuedConnection);
+}
+
+void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url, const QByteArray *pin)
 {
     Tformistekyeni form(parent);
-    form.ac(*url);
+    form.ac(*url, pin ? *pin : QByteArray());
     form.exec();
 }

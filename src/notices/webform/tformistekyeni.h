@@ -15,15 +15,20 @@ class Tformistekyeni : public QDialog
 public:
     explicit Tformistekyeni(QWidget *parent = nullptr);
 
-    void ac(const QUrl &url);
+    // pin: the SHA-256 of the server's certificate, accepted when no authority vouches
+    // for it (a server's own certificate); any other unverified certificate is refused.
+    void ac(const QUrl &url, const QByteArray &pin = {});
     QWebEngineView *browser() const { return m_browser; }
     QPushButton *Kapat() const { return m_kapat; }
 
 private:
+    void reddet(const QString &host, const QString &why);
+
+    QByteArray m_pin;
     QWebEngineView *m_browser;
     QPushButton *m_kapat;
 };
 
 // The entry the client resolves after loading this library: shows the form at url
 // modally over parent and returns when it is closed.
-extern "C" void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url);
+extern "C" void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url, const QByteArray *pin);
