@@ -4,13 +4,16 @@
 //     (query, pricing, table), and the encoding of its reply;
 //   - as the server logs it: trelvan-appserver's own time for the call (decode, handler,
 //     encode), read from its log line;
-//   - end to end over loopback through TServerMethods1Client against that server.
+//   - end to end over loopback through TServerMethods1Client against that server, or over
+//     a simulated dealer's line (--line MBIT/RTT_MS), with the time a new connection
+//     takes to be ready (connect, handshake, greeting).
 // The database is generated once (about 10 s for 100,000 stocks) and can be kept with --db.
 //
-//   bench_search [--reps N] [--stocks N] [--text TEXT] [--db PATH]
+//   bench_search [--reps N] [--stocks N] [--text TEXT] [--db PATH] [--no-tls] [--line 20/30]
 
 #include "benchserver.h"
 #include "benchutil.h"
+#include "dealerline.h"
 #include "callcontext.h"
 #include "calldispatcher.h"
 #include "database.h"
@@ -87,15 +90,24 @@ int main(int argc, char **argv)
     }
     database::closeForThisThread();
 
+    QString lineError;
+    const std::optional<bench::LineShape> shape = bench::lineFromArgs(argc, argv, &lineError);
+    if (!lineError.isEmpty()) {
+        std::fprintf(stderr, "bench_search: %s\n", qPrintable(lineError));
+        return 64;
+    }
     ServerProcess server;
     if (!server.start(db, bench::serverTlsArgs(argc, argv)))
         return 1;
+    std::optional<bench::DealerLine> line;
+    if (shape)
+        line.emplace(*shape, server.port);
 
     int status = 0;
     try {
         TSQLConnection connection;
         connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        connection.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        connection.SetParam(QStringLiteral("Port"), QString::number(line ? line->port() : server.port));
         server.logIn(connection);
         connection.Open();
         TServerMethods1Client client(&connection);
@@ -153,18 +165,28 @@ int main(int argc, char **argv)
         }
         database::closeForThisThread();
 
+        // A new connection of a logged-in client, as every tab's load opens one.
+        const std::vector<double> connectT = bench::timeRuns(reps, [&] {
+            const std::unique_ptr<TSQLConnection> clone = connection.Clone();
+            clone->Open();
+            clone->Close();
+        });
+
         std::printf(
             "bench_search: TrelvanStokAraGetir(\"%s\") over %d stocks: %d rows x %d columns, "
-            "reply %.1f MB; median of %d runs\n",
-            qPrintable(text), stocks, rows, columns, mb(double(replyBytes)), reps);
+            "reply %.1f MB; %s, %s; median of %d runs\n",
+            qPrintable(text), stocks, rows, columns, mb(double(replyBytes)),
+            server.fingerprint.isEmpty() ? "plain" : "TLS",
+            shape ? qPrintable(shape->text()) : "loopback", reps);
         row("server: handler in this process (query+price+table)", handlerT);
         row("server: encodeReply of its table", encodeT);
         row("server: the call as trelvan-appserver logs it", loggedT);
-        row("end to end over loopback (TServerMethods1Client)", endToEndT);
+        row("end to end (TServerMethods1Client)", endToEndT);
         std::vector<double> rest;
         for (size_t i = 0; i < endToEndT.size(); ++i)
             rest.push_back(endToEndT[i] - loggedT[i]);
         row("end to end minus logged (transfer + client decode)", rest);
+        row("a new connection ready (connect, handshake, greeting)", connectT);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_search: %s\n", e.what());
         status = 1;
