@@ -8,6 +8,7 @@
 
 namespace {
 const QString section = QStringLiteral("kullanici");
+const QString serverSection = QStringLiteral("sunucu");
 
 bool isSectionLine(const QString &line, QString *name)
 {
@@ -39,12 +40,21 @@ AyarOkuma AyarOku(const QString &path)
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (current.compare(section, Qt::CaseInsensitive) != 0 || eq < 0)
+        if (eq < 0)
             continue;
         const QString key = line.left(eq).trimmed();
         QString value = line.mid(eq + 1);
         if (value.endsWith(u'\r'))
             value.chop(1);
+        if (current.compare(serverSection, Qt::CaseInsensitive) == 0) {
+            if (key == u"parmakizi")
+                result.sunucu.parmakIzi = value.trimmed();
+            else if (key == u"cadosyasi")
+                result.sunucu.caDosyasi = value.trimmed();
+            continue;
+        }
+        if (current.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
         if (key == u"isim")
             result.ayarlar.isim = value;
         else if (key == u"sifre")

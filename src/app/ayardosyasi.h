@@ -1,7 +1,9 @@
 #pragma once
 
 // The remember-me file "ayar.ini" in the settings folder: section "kullanici" with the
-// keys "isim", "sifre" and "hatırla". UTF-8, created readable by the user only.
+// keys "isim", "sifre" and "hatırla". UTF-8, created readable by the user only. Its section
+// "sunucu" says how to trust the server where the command line does not (an installer
+// writes it): "parmakizi", the certificate's SHA-256 fingerprint, and "cadosyasi".
 
 #include <QString>
 
@@ -12,11 +14,18 @@ struct HatirlaAyarlari
     bool hatirla = true; // a missing key counts as true
 };
 
+struct SunucuAyarlari
+{
+    QString parmakIzi;
+    QString caDosyasi;
+};
+
 // What reading found; exists is false when there is no file.
 struct AyarOkuma
 {
     bool exists = false;
     HatirlaAyarlari ayarlar;
+    SunucuAyarlari sunucu;
 };
 AyarOkuma AyarOku(const QString &path);
 

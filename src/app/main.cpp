@@ -1,5 +1,6 @@
 // trelvan: the desktop ordering client.
 
+#include "ayardosyasi.h"
 #include "carisecimiac.h"
 #include "ekstrebaglantisi.h"
 #include "istekformu.h"
@@ -52,6 +53,10 @@ int main(int argc, char *argv[])
 
     if (const QString themeError = SapphireKamriUygula(app); !themeError.isEmpty())
         MesajGoster(themeError, mtError, {mbOK}, 0, mbOK);
+    if (!config.ayarlardanTamamla(AyarOku(AyarDosyasi()).sunucu, &error)) {
+        MesajGoster(error, mtError, {mbOK}, 0, mbOK);
+        return 64;
+    }
     const GifBicimKaydi gif;
 
     TForm1 form(config);

@@ -175,6 +175,26 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
     return true;
 }
 
+bool Yapilandirma::ayarlardanTamamla(const SunucuAyarlari &ayarlar, QString *error)
+{
+    if (sunucuParmakIzi.isEmpty() && !ayarlar.parmakIzi.isEmpty()) {
+        if (parseFingerprint(ayarlar.parmakIzi).isEmpty()) {
+            *error = QStringLiteral("ayar.ini: parmakizi is not the 32 bytes of a SHA-256 in hex");
+            return false;
+        }
+        sunucuParmakIzi = ayarlar.parmakIzi;
+    }
+    if (caDosyasi.isEmpty() && !ayarlar.caDosyasi.isEmpty()) {
+        QList<QSslCertificate> authorities;
+        if (!readAuthorities(ayarlar.caDosyasi, &authorities, error)) {
+            error->prepend(QStringLiteral("ayar.ini: "));
+            return false;
+        }
+        caDosyasi = ayarlar.caDosyasi;
+    }
+    return true;
+}
+
 ServerTrust Yapilandirma::guven() const
 {
     return {parseFingerprint(sunucuParmakIzi), caDosyasi};

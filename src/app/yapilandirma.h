@@ -3,6 +3,7 @@
 // Where the client finds its servers. The values are compiled in; each can be overridden
 // on the command line so that the demo and the tests point the client at loopback.
 
+#include "ayardosyasi.h"
 #include "servertrust.h"
 
 #include <QString>
@@ -41,5 +42,8 @@ struct Yapilandirma
 
     // Reads the overrides; false (and error) for a usage error, help printed when asked.
     bool parse(const QStringList &arguments, QString *error, bool *helpShown);
+    // Takes the trust the settings file gives where the command line gave none; false (and
+    // error) when what it gives cannot be used.
+    bool ayarlardanTamamla(const SunucuAyarlari &ayarlar, QString *error);
     static QString helpText();
 };

@@ -76,6 +76,48 @@ private slots:
         QVERIFY(!AyarOku(dir.filePath(QStringLiteral("none.ini"))).exists);
     }
 
+    // The server's pin and CA file from the settings file's own section, where the command
+    // line gave none; what cannot be used is said, and the remember-me keys are not touched.
+    void serverTrustFromSettings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("pin"); // what is used; "!" for an error
+        const QByteArray pin = QByteArray(64, 'a');
+        const QString aa = QStringLiteral("AA:").repeated(31) + QStringLiteral("AA");
+        QTest::newRow("from the file") << "[kullanici]\nisim=X\n[sunucu]\nparmakizi=" + pin + "\n"
+                                       << QStringList() << QString::fromLatin1(pin);
+        QTest::newRow("command line wins")
+            << "[sunucu]\nparmakizi=" + pin + "\n" << QStringList{"--server-fingerprint", aa} << aa;
+        QTest::newRow("none") << QByteArray("[kullanici]\nisim=X\n") << QStringList() << "";
+        QTest::newRow("bad pin") << QByteArray("[sunucu]\nparmakizi=12:34\n") << QStringList() << "!";
+        QTest::newRow("missing CA file")
+            << QByteArray("[sunucu]\ncadosyasi=/yok/ca.pem\n") << QStringList() << "!";
+    }
+
+    void serverTrustFromSettings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, args);
+        QFETCH(QString, pin);
+        const QString path = write(QStringLiteral("trust.ini"), ini);
+        Yapilandirma c;
+        QString error;
+        bool help = false;
+        QVERIFY(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &help));
+        const bool ok = c.ayarlardanTamamla(AyarOku(path).sunucu, &error);
+        QCOMPARE(ok, pin != u"!");
+        if (!ok) {
+            QVERIFY2(error.startsWith(u"ayar.ini: "), qPrintable(error));
+            return;
+        }
+        QCOMPARE(c.sunucuParmakIzi, pin);
+        QCOMPARE(c.guven().fingerprint, parseFingerprint(pin));
+        // Writing the remember-me keys keeps the section.
+        QCOMPARE(AyarYaz(path, {QStringLiteral("Y"), QString(), true}), QString());
+        QCOMPARE(AyarOku(path).sunucu.parmakIzi, AyarOku(write(QStringLiteral("again.ini"), ini)).sunucu.parmakIzi);
+    }
+
     void rememberMeWrite()
     {
         const QString path = write(QStringLiteral("write.ini"),
