@@ -1,22 +1,22 @@
 #include "griddelegate.h"
 
 #include "datatablemodel.h"
-#include "gridproxy.h"
 #include "listgrid.h"
 
 #include <QApplication>
 #include <QPainter>
 
-GridDelegate::GridDelegate(GridProxy *proxy, QObject *parent)
-    : QStyledItemDelegate(parent), m_proxy(proxy)
+GridDelegate::GridDelegate(std::function<QModelIndex(const QModelIndex &)> toTable,
+                           const DataTableModel *model, QObject *parent)
+    : QStyledItemDelegate(parent), m_toTable(std::move(toTable)), m_model(model)
 {
 }
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const int column = m_proxy->mapToSource(index).column();
-    const auto it = m_looks.constFind(column);
+    const QModelIndex source = m_toTable(index);
+    const auto it = source.isValid() ? m_looks.constFind(source.column()) : m_looks.cend();
     if (it != m_looks.cend() && it->wrap)
         option->features |= QStyleOptionViewItem::WrapText;
     // The selected row keeps black text on light blue, focused or not.
@@ -29,8 +29,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
-    const QModelIndex source = m_proxy->mapToSource(index);
-    const auto it = m_looks.constFind(source.column());
+    const QModelIndex source = m_toTable(index);
+    const auto it = source.isValid() ? m_looks.constFind(source.column()) : m_looks.cend();
     const auto kind = it == m_looks.cend() ? GridCellKind::Text : GridCellKind(it->kind);
     if (kind == GridCellKind::Text) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -45,7 +45,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    const DataTable *table = m_proxy->tableModel() ? m_proxy->tableModel()->table() : nullptr;
+    const DataTable *table = m_model->table();
     if (!table)
         return;
     const int row = source.row();
@@ -84,7 +84,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto it = m_looks.constFind(m_proxy->mapToSource(index).column());
+    const QModelIndex source = m_toTable(index);
+    const auto it = source.isValid() ? m_looks.constFind(source.column()) : m_looks.cend();
     if (it != m_looks.cend() && GridCellKind(it->kind) != GridCellKind::Text)
         return QSize(32, 40);
     return QStyledItemDelegate::sizeHint(option, index);

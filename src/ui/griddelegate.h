@@ -11,7 +11,7 @@
 #include <functional>
 
 class DataTable;
-class GridProxy;
+class DataTableModel;
 
 class GridDelegate : public QStyledItemDelegate
 {
@@ -28,7 +28,9 @@ public:
         CellPainter painter;
     };
 
-    GridDelegate(GridProxy *proxy, QObject *parent);
+    // toTable: the table model's index of a view's index (invalid for rows of no table row).
+    GridDelegate(std::function<QModelIndex(const QModelIndex &)> toTable, const DataTableModel *model,
+                 QObject *parent);
 
     // Looks by table column index; cleared when another table is attached.
     void setLooks(QHash<int, ColumnLook> looks) { m_looks = std::move(looks); }
@@ -43,6 +45,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    GridProxy *m_proxy;
+    std::function<QModelIndex(const QModelIndex &)> m_toTable;
+    const DataTableModel *m_model;
     QHash<int, ColumnLook> m_looks;
 };

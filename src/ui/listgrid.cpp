@@ -4,8 +4,10 @@
 #include "griddelegate.h"
 #include "gridfilterpopup.h"
 #include "gridfooter.h"
+#include "gridgroups.h"
 #include "gridheader.h"
 #include "gridproxy.h"
+#include "gridview.h"
 #include "numberpattern.h"
 
 #include <QElapsedTimer>
@@ -74,10 +76,12 @@ struct ListGrid::Private
     };
     enum class WidthRule { None, Weights, BestFit };
 
-    QTableView *view = nullptr;
+    GridView *view = nullptr;
     GridHeader *header = nullptr;
     DataTableModel *model = nullptr;
     GridProxy *proxy = nullptr;
+    GridGroups *groups = nullptr; // over proxy, once the rows are grouped
+    QString groupField;
     GridDelegate *delegate = nullptr;
     GridFooter *footer = nullptr;
 
@@ -106,18 +110,39 @@ struct ListGrid::Private
         return nullptr;
     }
     int tableColumn(const QString &field) const { return table ? table->indexOf(field) : -1; }
+
+    // The view shows the proxy's rows, or the groups' made of them.
+    QAbstractItemModel *viewModel() const
+    {
+        return groups ? static_cast<QAbstractItemModel *>(groups) : proxy;
+    }
+    QModelIndex toProxy(const QModelIndex &viewIndex) const
+    {
+        return groups ? groups->mapToSource(viewIndex) : viewIndex;
+    }
+    // Invalid for a group's band and footer.
+    QModelIndex toTable(const QModelIndex &viewIndex) const
+    {
+        return proxy->mapToSource(toProxy(viewIndex));
+    }
+    QModelIndex toView(const QModelIndex &tableIndex) const
+    {
+        const QModelIndex p = proxy->mapFromSource(tableIndex);
+        return groups ? groups->mapFromSource(p) : p;
+    }
 };
 
 ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
 {
-    d->view = new QTableView(this);
+    d->view = new GridView(this);
     d->header = new GridHeader(d->view);
     d->view->setHorizontalHeader(d->header);
     d->model = new DataTableModel(this);
     d->proxy = new GridProxy(this);
     d->proxy->setTableModel(d->model);
     d->view->setModel(d->proxy);
-    d->delegate = new GridDelegate(d->proxy, this);
+    d->delegate = new GridDelegate([this](const QModelIndex &index) { return d->toTable(index); },
+                                   d->model, this);
     d->view->setItemDelegate(d->delegate);
     d->footer = new GridFooter(d->view, this);
 
@@ -151,14 +176,11 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     d->footer->hide();
 
     connect(v, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        const QModelIndex source = d->proxy->mapToSource(index);
+        const QModelIndex source = d->toTable(index);
         if (d->table && source.isValid())
             emit rowDoubleClicked(source.row(), d->table->columnDef(source.column()).name);
     });
-    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                emit currentRowChanged(d->proxy->mapToSource(current).row());
-            });
+    followCurrentRow();
     connect(d->header, &GridHeader::filterButtonClicked, this, [this](int section) {
         if (d->table && section < d->table->columnCount())
             showFilter(d->table->columnDef(section).name);
@@ -174,6 +196,72 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
 }
 
 ListGrid::~ListGrid() = default;
+
+// The view's selection model is new with every model it is given.
+void ListGrid::followCurrentRow()
+{
+    connect(d->view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit currentRowChanged(d->toTable(current).row()); });
+}
+
+void ListGrid::setGroupBy(const QString &field)
+{
+    d->groupField = field;
+    if (!d->groups) {
+        d->groups = new GridGroups(d->proxy, this);
+        d->view->setGroups(d->groups);
+        d->view->setModel(d->groups);
+        followCurrentRow();
+    }
+    syncGroups();
+}
+
+// The group column and the footer summaries as table columns of the attached table.
+void ListGrid::syncGroups()
+{
+    if (!d->groups)
+        return;
+    QList<GridGroups::Summary> summaries;
+    for (const Private::Summary &s : d->summaries)
+        summaries.append({d->tableColumn(s.under), s.kind == GridSummary::Count, d->tableColumn(s.of),
+                          s.format});
+    d->groups->setSummaries(summaries);
+    const int column = d->groupField.isEmpty() ? -1 : d->tableColumn(d->groupField);
+    if (column != d->groups->groupColumn())
+        d->groups->setGroupColumn(column);
+}
+
+int ListGrid::groupCount() const
+{
+    return d->groups && d->attached ? d->groups->groupCount() : 0;
+}
+
+QString ListGrid::groupText(int group) const
+{
+    return d->groups ? d->groups->groupText(group) : QString();
+}
+
+bool ListGrid::isGroupExpanded(int group) const
+{
+    return d->groups && d->groups->isExpanded(group);
+}
+
+void ListGrid::setGroupExpanded(int group, bool expanded)
+{
+    if (d->groups)
+        d->groups->setExpanded(group, expanded);
+}
+
+void ListGrid::setAllGroupsExpanded(bool expanded)
+{
+    if (d->groups)
+        d->groups->setAllExpanded(expanded);
+}
+
+QString ListGrid::groupFooterText(int group, const QString &underField) const
+{
+    return d->groups ? d->groups->footerText(group, d->tableColumn(underField)) : QString();
+}
 
 void ListGrid::setColumns(const QList<GridColumn> &columns)
 {
@@ -255,6 +343,7 @@ void ListGrid::attach()
     // The header of an empty model has no sections to remember a sort on.
     const int sortSection = d->header->sortIndicatorSection();
     const Qt::SortOrder sortOrder = d->header->sortIndicatorOrder();
+    syncGroups(); // columns of this table, while the rows are still few
     d->model->attach(d->table);
     applyColumns();
     if (d->table && sortSection >= 0 && sortSection < d->table->columnCount())
@@ -303,13 +392,12 @@ void ListGrid::refresh()
     if (!d->attached)
         return;
     // The focused cell stays where it was, as long as its row is still there.
-    const QModelIndex odak = d->proxy->mapToSource(d->view->currentIndex());
+    const QModelIndex odak = d->toTable(d->view->currentIndex());
     d->model->attach(d->table);
     applyColumns();
     refreshFooter();
     if (odak.isValid()) {
-        const QModelIndex yeni =
-            d->proxy->mapFromSource(d->model->index(odak.row(), odak.column()));
+        const QModelIndex yeni = d->toView(d->model->index(odak.row(), odak.column()));
         if (yeni.isValid())
             d->view->setCurrentIndex(yeni);
     }
@@ -380,20 +468,32 @@ int ListGrid::tableRow(int visibleRow) const
 
 int ListGrid::currentRow() const
 {
-    return d->proxy->mapToSource(d->view->currentIndex()).row();
+    return d->toTable(d->view->currentIndex()).row();
 }
 
 void ListGrid::setCurrentRow(int tableRow)
 {
     const int column = qMax(0, d->view->currentIndex().column());
-    const QModelIndex index = d->proxy->mapFromSource(d->model->index(tableRow, column));
+    const QModelIndex source = d->model->index(tableRow, column);
+    QModelIndex index = d->toView(source);
+    if (!index.isValid() && d->groups) {
+        // A row of a closed group: the group opens to show it.
+        const QModelIndex p = d->proxy->mapFromSource(source);
+        for (int g = 0; p.isValid() && g < d->groups->groupCount(); ++g) {
+            if (d->groups->groupText(g) == d->table->displayText(tableRow, d->groups->groupColumn())) {
+                d->groups->setExpanded(g, true);
+                break;
+            }
+        }
+        index = d->toView(source);
+    }
     if (index.isValid())
         d->view->setCurrentIndex(index);
 }
 
 QString ListGrid::currentField() const
 {
-    const QModelIndex source = d->proxy->mapToSource(d->view->currentIndex());
+    const QModelIndex source = d->toTable(d->view->currentIndex());
     return d->table && source.isValid() ? d->table->columnDef(source.column()).name : QString();
 }
 
@@ -476,14 +576,15 @@ bool ListGrid::incrementalSearch(const QString &text)
     if (!d->attached || text.isEmpty())
         return false;
     QModelIndex current = d->view->currentIndex();
-    const int rows = d->proxy->rowCount();
+    QAbstractItemModel *shown = d->viewModel();
+    const int rows = shown->rowCount();
     if (rows == 0)
         return false;
     int column = current.isValid() ? current.column() : -1;
     if (column < 0) {
         // No focused cell yet: the first visible column.
         column = d->view->horizontalHeader()->logicalIndex(0);
-        for (int v = 0; v < d->proxy->columnCount(); ++v) {
+        for (int v = 0; v < shown->columnCount(); ++v) {
             const int logical = d->view->horizontalHeader()->logicalIndex(v);
             if (!d->view->horizontalHeader()->isSectionHidden(logical)) {
                 column = logical;
@@ -495,10 +596,10 @@ bool ListGrid::incrementalSearch(const QString &text)
     const int start = current.isValid() ? current.row() : 0;
     for (int i = 0; i < rows; ++i) {
         const int r = (start + i) % rows;
-        const int source = d->proxy->mapToSource(d->proxy->index(r, column)).row();
-        if (searchFold(d->table->displayText(source, column)).startsWith(wanted)) {
-            d->view->setCurrentIndex(d->proxy->index(r, column));
-            d->view->scrollTo(d->proxy->index(r, column));
+        const QModelIndex source = d->toTable(shown->index(r, column));
+        if (source.isValid() && searchFold(d->table->displayText(source.row(), column)).startsWith(wanted)) {
+            d->view->setCurrentIndex(shown->index(r, column));
+            d->view->scrollTo(shown->index(r, column));
             return true;
         }
     }
@@ -538,6 +639,7 @@ void ListGrid::setFooterSummary(const QString &underField, GridSummary kind, con
     d->summaries.append({underField, kind, ofField.isEmpty() ? underField : ofField, format});
     d->footer->show();
     refreshFooter();
+    syncGroups();
 }
 
 QString ListGrid::footerText(const QString &underField) const

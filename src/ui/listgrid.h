@@ -104,6 +104,18 @@ public:
     // starts with text (case-insensitive); false when none does.
     bool incrementalSearch(const QString &text);
 
+    // Groups: the rows gathered by the display text of field, in ascending order, each group
+    // under a band that opens and closes it (a click, or Enter, Right and Left) and over a
+    // footer with the grid's footer summaries over the group. Empty field: no groups. The
+    // grid's own footer and the visible-row functions keep to all rows.
+    void setGroupBy(const QString &field);
+    int groupCount() const;
+    QString groupText(int group) const;
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    QString groupFooterText(int group, const QString &underField) const;
+
     // Footer summaries: shown under the column of `underField`.
     void setFooterSummary(const QString &underField, GridSummary kind, const QString &ofField = {},
                           const QString &format = QStringLiteral("#,###,##0.00"));
@@ -143,6 +155,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followCurrentRow();
+    void syncGroups();
     void applyColumns();
     void reapplyWidthRule();
     void markFilteredSections();

@@ -1,0 +1,28 @@
+#pragma once
+
+// The list grid's table view. With its rows in groups it paints each group's band across
+// the whole row (the cells under it are empty), and opens or closes the group on a click on
+// the band, or with the band current on Enter (either way), Right (open) and Left (close).
+
+#include <QTableView>
+
+class GridGroups;
+
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+
+    void setGroups(GridGroups *groups) { m_groups = groups; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool isBand(int row) const;
+
+    GridGroups *m_groups = nullptr;
+};
