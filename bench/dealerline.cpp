@@ -47,8 +47,9 @@ namespace {
 class Pipe : public QObject
 {
 public:
-    Pipe(QTcpSocket *from, QTcpSocket *to, const LineShape &shape, const QElapsedTimer &clock)
-        : QObject(from), m_from(from), m_to(to), m_clock(clock),
+    Pipe(QTcpSocket *from, QTcpSocket *to, const LineShape &shape, const QElapsedTimer &clock,
+         QObject *parent)
+        : QObject(parent), m_from(from), m_to(to), m_clock(clock),
           m_nsPerByte(8e3 / shape.megabitsPerSecond), m_delayNs(qint64(shape.roundTripMs) * 500000)
     {
         m_timer.setSingleShot(true);
@@ -109,6 +110,42 @@ private:
     bool m_ended = false;
 };
 
+// One client's connection through the line: both sockets and both directions. What is on
+// the line when one side closes still arrives before the other side is closed; the link
+// goes when both are closed.
+class Link : public QObject
+{
+public:
+    Link(QTcpSocket *client, quint16 targetPort, const LineShape &shape, const QElapsedTimer &clock,
+         QObject *parent)
+        : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this))
+    {
+        client->setParent(this);
+        client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        new Pipe(client, m_upstream, shape, clock, this);
+        new Pipe(m_upstream, client, shape, clock, this);
+        for (QTcpSocket *s : {m_client, m_upstream})
+            connect(s, &QTcpSocket::disconnected, this, &Link::maybeEnd);
+        // A server that cannot be reached closes the client, as a line with nothing behind it.
+        connect(m_upstream, &QTcpSocket::errorOccurred, this, [this] {
+            if (m_upstream->state() == QAbstractSocket::UnconnectedState)
+                m_client->disconnectFromHost();
+            maybeEnd();
+        });
+        m_upstream->connectToHost(QHostAddress::LocalHost, targetPort);
+    }
+
+private:
+    void maybeEnd()
+    {
+        if (m_client->state() == QAbstractSocket::UnconnectedState &&
+            m_upstream->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
+    }
+
+    QTcpSocket *m_client, *m_upstream;
+};
+
 } // namespace
 
 struct DealerLine::Running
@@ -125,14 +162,8 @@ DealerLine::DealerLine(LineShape shape, quint16 targetPort) : m_running(std::mak
     // Made here, listening from its own thread, where its sockets then live.
     r.server = new QTcpServer;
     QObject::connect(r.server, &QTcpServer::newConnection, r.server, [&r, shape, targetPort] {
-        while (QTcpSocket *client = r.server->nextPendingConnection()) {
-            auto *upstream = new QTcpSocket(client);
-            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            new Pipe(client, upstream, shape, r.clock);
-            new Pipe(upstream, client, shape, r.clock);
-            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-            upstream->connectToHost(QHostAddress::LocalHost, targetPort);
-        }
+        while (QTcpSocket *client = r.server->nextPendingConnection())
+            new Link(client, targetPort, shape, r.clock, r.server);
     });
     r.server->moveToThread(&r.thread);
     r.thread.start();

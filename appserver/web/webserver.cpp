@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <httplib.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 #include <mutex>
@@ -46,6 +47,35 @@ public:
 private:
     httplib::ThreadPool m_pool{workerThreads};
 };
+
+// Certificate, chain and key of identity into ctx, from their PEM forms.
+bool useIdentity(SSL_CTX &ctx, const TlsIdentity &identity)
+{
+    const auto pemBio = [](const QByteArray &pem) {
+        return std::unique_ptr<BIO, decltype(&BIO_free)>(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                         &BIO_free);
+    };
+    const QByteArray certificatePem = identity.certificate.toPem();
+    auto certificateBio = pemBio(certificatePem);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), &X509_free);
+    if (!certificate || SSL_CTX_use_certificate(&ctx, certificate.get()) != 1)
+        return false;
+    for (const QSslCertificate &link : identity.chain) {
+        const QByteArray pem = link.toPem();
+        auto bio = pemBio(pem);
+        X509 *x = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr);
+        if (!x || SSL_CTX_add_extra_chain_cert(&ctx, x) != 1) { // takes x when it succeeds
+            X509_free(x);
+            return false;
+        }
+    }
+    const QByteArray keyPem = identity.key.toPem();
+    auto keyBio = pemBio(keyPem);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    return key && SSL_CTX_use_PrivateKey(&ctx, key.get()) == 1 && SSL_CTX_check_private_key(&ctx) == 1;
+}
 
 QString qs(const std::string &text)
 {
@@ -178,18 +208,15 @@ bool WebServer::start(QString *error)
         }
     }
     if (m_config.tls) {
-        // The same certificate and key as the remote-method port, at the same protocols.
-        const std::string certificate = QFile::encodeName(m_config.tls->certificatePath).toStdString();
-        const std::string key = QFile::encodeName(m_config.tls->keyPath).toStdString();
-        auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX &ctx) {
-            return SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 &&
-                   SSL_CTX_use_certificate_chain_file(&ctx, certificate.c_str()) == 1 &&
-                   SSL_CTX_use_PrivateKey_file(&ctx, key.c_str(), SSL_FILETYPE_PEM) == 1 &&
-                   SSL_CTX_check_private_key(&ctx) == 1;
+        // The remote-method port's identity as it was loaded (and its fingerprint printed),
+        // not the files again, at the same protocols.
+        const TlsIdentity &identity = *m_config.tls;
+        auto server = std::make_unique<httplib::SSLServer>([&identity](SSL_CTX &ctx) {
+            return SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 && useIdentity(ctx, identity);
         });
         if (!server->is_valid()) {
             *error = QStringLiteral("the web port cannot use the certificate %1 with the key %2")
-                         .arg(m_config.tls->certificatePath, m_config.tls->keyPath);
+                         .arg(identity.certificatePath, identity.keyPath);
             return false;
         }
         m_server = std::move(server);
@@ -197,6 +224,9 @@ bool WebServer::start(QString *error)
         m_server = std::make_unique<httplib::Server>();
     }
     m_server->new_task_queue = [] { return new ConnectionTasks; };
+    // Headers and body leave as separate writes; over TLS each is a record of its own, and
+    // Nagle's wait for the first one's acknowledgement cost every small answer 40 ms.
+    m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(postLimit);
     addRoutes();
 

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDebug>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -275,6 +276,8 @@ QString Tgirisform::DisIpAl(const QString &service, int timeoutMs)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status < 400)
         result = QString::fromUtf8(reply->readAll());
+    else if (const QString refusal = certificateRefusal(*reply); !refusal.isEmpty())
+        qWarning().noquote() << refusal; // the login goes on as from outside, as without an answer
     delete reply;
     return result;
 }

@@ -68,6 +68,29 @@ struct Options
                       setupUrl, addressService, computerId, serverFingerprint, caFile});
     }
 };
+// Takes a pin and a CA file where given, once they are checked; where: the source's prefix
+// of an error.
+bool guvenAl(Yapilandirma &c, const QString &parmakIzi, const QString &ca, const QString &pinName,
+                           const QString &where, QString *error)
+{
+    if (!parmakIzi.isEmpty()) {
+        if (parseFingerprint(parmakIzi).isEmpty()) {
+            *error = where + pinName + QStringLiteral(" takes the 32 bytes of a SHA-256 in hex");
+            return false;
+        }
+        c.sunucuParmakIzi = parmakIzi;
+    }
+    if (!ca.isEmpty()) {
+        QList<QSslCertificate> authorities;
+        if (!readAuthorities(ca, &authorities, error)) {
+            error->prepend(where);
+            return false;
+        }
+        c.caDosyasi = ca;
+    }
+    return true;
+}
+
 } // namespace
 
 QString Yapilandirma::genelWebKokuOf() const
@@ -152,19 +175,9 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
         DisIpServisi = p.value(o.addressService);
     if (p.isSet(o.computerId))
         bilgisayarId = p.value(o.computerId);
-    if (p.isSet(o.serverFingerprint)) {
-        if (parseFingerprint(p.value(o.serverFingerprint)).isEmpty()) {
-            *error = QStringLiteral("--server-fingerprint takes the 32 bytes of a SHA-256 in hex");
-            return false;
-        }
-        sunucuParmakIzi = p.value(o.serverFingerprint);
-    }
-    if (p.isSet(o.caFile)) {
-        QList<QSslCertificate> authorities;
-        if (!readAuthorities(p.value(o.caFile), &authorities, error))
-            return false;
-        caDosyasi = p.value(o.caFile);
-    }
+    if (!guvenAl(*this, p.value(o.serverFingerprint), p.value(o.caFile), QStringLiteral("--server-fingerprint"),
+                 QString(), error))
+        return false;
     for (const QString &url :
          {genelWebKoku, yerelWebKoku, webSitesi, kurulumAdresi, DisIpServisi}) {
         if (!url.isEmpty() && !QUrl(url, QUrl::StrictMode).isValid()) {
@@ -177,23 +190,11 @@ bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *hel
 
 bool Yapilandirma::ayarlardanTamamla(const SunucuAyarlari &ayarlar, QString *error)
 {
-    if (sunucuParmakIzi.isEmpty() && !ayarlar.parmakIzi.isEmpty()) {
-        if (parseFingerprint(ayarlar.parmakIzi).isEmpty()) {
-            *error = QStringLiteral("ayar.ini: parmakizi is not the 32 bytes of a SHA-256 in hex");
-            return false;
-        }
-        sunucuParmakIzi = ayarlar.parmakIzi;
-    }
-    if (caDosyasi.isEmpty() && !ayarlar.caDosyasi.isEmpty()) {
-        QList<QSslCertificate> authorities;
-        if (!readAuthorities(ayarlar.caDosyasi, &authorities, error)) {
-            error->prepend(QStringLiteral("ayar.ini: "));
-            return false;
-        }
-        caDosyasi = ayarlar.caDosyasi;
-    }
-    return true;
+    return guvenAl(*this, sunucuParmakIzi.isEmpty() ? ayarlar.parmakIzi : QString(),
+                   caDosyasi.isEmpty() ? ayarlar.caDosyasi : QString(), QStringLiteral("parmakizi"),
+                   QStringLiteral("ayar.ini: "), error);
 }
+
 
 ServerTrust Yapilandirma::guven() const
 {
@@ -202,7 +203,11 @@ ServerTrust Yapilandirma::guven() const
 
 void Yapilandirma::SunucuyaGuven(TSQLConnection &connection) const
 {
-    setWebTrust(guven(), nullptr); // the CA file was read when the options were
+    // The pin is for the server's own web hosts; the CA file was read with the options.
+    QStringList hosts;
+    for (const QString &url : {genelWebKokuOf(), yerelWebKokuOf(), kurulumAdresiOf()})
+        hosts << QUrl(url).host();
+    setWebTrust(guven(), hosts, nullptr);
     connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
     connection.SetParam(QStringLiteral("ServerFingerprint"), sunucuParmakIzi);
     connection.SetParam(QStringLiteral("CaFile"), caDosyasi);

@@ -5,61 +5,92 @@
 #include <QNetworkReply>
 #include <QSslConfiguration>
 
+#include <optional>
+
 namespace {
+
+struct WebTrust
+{
+    ServerTrust trust;
+    QStringList hosts; // empty: the pin is for every host
+};
+
 QMutex guard;
-ServerTrust current;
+WebTrust current;
+std::optional<QSslConfiguration> before; // the process's configuration before any CA file
 const char refusalProperty[] = "trelvanCertificateRefusal";
-} // namespace
 
-bool setWebTrust(const ServerTrust &trust, QString *error)
+bool pinIsFor(const WebTrust &web, const QString &host)
 {
-    QList<QSslCertificate> authorities;
-    if (!trust.caFile.isEmpty() && !readAuthorities(trust.caFile, &authorities, error))
-        return false;
-    QMutexLocker lock(&guard);
-    if (!authorities.isEmpty()) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.addCaCertificates(authorities);
-        QSslConfiguration::setDefaultConfiguration(config);
-    }
-    current = trust;
-    return true;
+    return web.hosts.isEmpty() || web.hosts.contains(host, Qt::CaseInsensitive);
 }
 
-ServerTrust webTrust()
+void refuse(QNetworkReply *reply, const QString &why)
 {
-    QMutexLocker lock(&guard);
-    return current;
+    reply->setProperty(refusalProperty, why);
 }
-
-namespace {
 
 template <class Trust>
 void judgeReplies(QNetworkAccessManager &network, Trust trust)
 {
     QObject::connect(&network, &QNetworkAccessManager::sslErrors, &network,
                      [trust](QNetworkReply *reply, const QList<QSslError> &errors) {
-                         QSslCertificate peer = reply->sslConfiguration().peerCertificate();
-                         if (peer.isNull() && !errors.isEmpty())
-                             peer = errors.first().certificate();
-                         if (acceptable(trust(), peer, errors))
+                         // Only the certificate the peer proved it holds: an error may name
+                         // any certificate of the chain it sent.
+                         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+                         const WebTrust web = trust();
+                         const bool pinned = pinIsFor(web, reply->url().host());
+                         if (!peer.isNull() && pinned && acceptable(web.trust, peer, errors))
                              reply->ignoreSslErrors(errors);
                          else
-                             reply->setProperty(refusalProperty,
-                                                certificateRefusal(reply->url().host(), peer, errors));
+                             refuse(reply, certificateRefusal(reply->url().host(), peer, errors));
+                     });
+    // A certificate that verifies must still be the pinned one on the server's hosts.
+    QObject::connect(&network, &QNetworkAccessManager::encrypted, &network,
+                     [trust](QNetworkReply *reply) {
+                         const WebTrust web = trust();
+                         const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+                         if (pinIsFor(web, reply->url().host()) && !pinHolds(web.trust, peer)) {
+                             refuse(reply, certificateRefusal(reply->url().host(), peer, {}));
+                             reply->abort();
+                         }
                      });
 }
 
 } // namespace
 
+bool setWebTrust(const ServerTrust &trust, const QStringList &serverHosts, QString *error)
+{
+    QList<QSslCertificate> authorities;
+    if (!trust.caFile.isEmpty() && !readAuthorities(trust.caFile, &authorities, error))
+        return false;
+    QMutexLocker lock(&guard);
+    if (!before)
+        before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration config = *before;
+    config.addCaCertificates(authorities);
+    QSslConfiguration::setDefaultConfiguration(config);
+    current = {trust, serverHosts};
+    return true;
+}
+
+ServerTrust webTrust()
+{
+    QMutexLocker lock(&guard);
+    return current.trust;
+}
+
 void trustWebReplies(QNetworkAccessManager &network)
 {
-    judgeReplies(network, webTrust);
+    judgeReplies(network, [] {
+        QMutexLocker lock(&guard);
+        return current;
+    });
 }
 
 void trustWebReplies(QNetworkAccessManager &network, const ServerTrust &trust)
 {
-    judgeReplies(network, [trust] { return trust; });
+    judgeReplies(network, [trust] { return WebTrust{trust, {}}; });
 }
 
 QString certificateRefusal(const QNetworkReply &reply)

@@ -2,6 +2,7 @@
 
 #include "webtrust.h"
 
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -51,6 +52,8 @@ void TAsyncResim::finished(QNetworkReply *reply)
     if (FHTTPRequest == reply)
         FHTTPRequest = nullptr;
     const QByteArray content = reply->readAll();
+    if (const QString refusal = certificateRefusal(*reply); !refusal.isEmpty())
+        qWarning().noquote() << refusal; // the picture stays empty, as for a server without it
     if (content.isEmpty() || iptal) {
         emit fetchEnded();
         return;

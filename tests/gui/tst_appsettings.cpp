@@ -334,7 +334,7 @@ private slots:
             FakeIdentitySources identity;
             identity.local = dir.filePath(QStringLiteral("https-%1").arg(pinned));
             const QString target = identity.local + QStringLiteral("/TrelvanOtoSetup.exe");
-            QVERIFY(setWebTrust(pinned ? server.webTrust() : ServerTrust{}, nullptr));
+            QVERIFY(setWebTrust(pinned ? server.webTrust() : ServerTrust{}, {}, nullptr));
             ScriptedPlatform platform;
             Tdosyaindir dialog(nullptr, 9, address);
             dialog.indir();
@@ -352,7 +352,7 @@ private slots:
                 QVERIFY(platform.startedPrograms.isEmpty());
             }
         }
-        setWebTrust({}, nullptr);
+        setWebTrust({}, {}, nullptr);
     }
 
     void updateServerDown()

@@ -637,7 +637,7 @@ private slots:
         }
         QVERIFY2(resimli >= 0 && resimsiz >= 0,
                  "the demo data needs filters with and without a picture");
-        setWebTrust(m_server.webTrust(), nullptr);
+        setWebTrust(m_server.webTrust(), {}, nullptr);
         SetResimAdresi(m_server.webUrl(QStringLiteral("resimgoster.ashx?id=")));
         const QImage yerTutucu(QStringLiteral(":/ui/resim-yok.png"));
 

@@ -4,6 +4,7 @@
 #include "appserverprocess.h"
 #include "istekformu.h"
 #include "localhttpserver.h"
+#include "webtrust.h"
 #include "tformistekyeni.h"
 
 #include <QPushButton>
@@ -65,7 +66,7 @@ private slots:
         const auto pageText = [](Tformistekyeni &form) {
             auto text = std::make_shared<std::optional<QString>>();
             form.browser()->page()->toPlainText([text](const QString &t) { *text = t; });
-            QTest::qWaitFor([&] { return text->has_value(); }, 10000);
+            (void)QTest::qWaitFor([&] { return text->has_value(); }, 10000);
             return text->value_or(QString());
         };
         {
@@ -86,6 +87,26 @@ private slots:
             QCOMPARE(loaded.first().first().toBool(), true);
             QVERIFY2(pageText(form).contains(u"7F3A-PC"), qPrintable(pageText(form)));
         }
+    }
+
+    // Without a pin, a CA file given to the client vouches for the certificate (the browser
+    // reads only the system's authorities); a fresh server, so nothing is remembered.
+    void caFileVouchesForTheForm()
+    {
+        AppServerProcess server;
+        QVERIFY2(server.start({QStringLiteral("--stocks"), QStringLiteral("50")}),
+                 qPrintable(server.error()));
+        const QString certificate =
+            QFileInfo(server.databasePath()).absolutePath() + QStringLiteral("/server.crt");
+        QString error;
+        QVERIFY2(setWebTrust({{}, certificate}, {}, &error), qPrintable(error));
+        Tformistekyeni form;
+        QSignalSpy loaded(form.browser(), &QWebEngineView::loadFinished);
+        form.show();
+        form.ac(IstekFormuAdresi(server.webUrl({}), QStringLiteral("CA-PC")));
+        QVERIFY(loaded.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(form.browser()->title(), QStringLiteral("Trelvan Otomotiv B2B Programı İstek Formu"), 10000);
+        QVERIFY(setWebTrust({}, {}, nullptr));
     }
 
     // The client reaches the form through its library, loaded on first use.

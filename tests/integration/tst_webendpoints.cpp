@@ -348,18 +348,29 @@ private slots:
         QCOMPARE(m_server.webTrust().fingerprint,
                  QSslCertificate::fromPath(certificate).value(0).digest(QCryptographicHash::Sha256));
         QString error;
-        QVERIFY(!setWebTrust({{}, m_files.filePath(QStringLiteral("yok.pem"))}, &error));
+        QVERIFY(!setWebTrust({{}, m_files.filePath(QStringLiteral("yok.pem"))}, {}, &error));
         QVERIFY2(error.contains(u"yok.pem"), qPrintable(error));
-        QVERIFY2(setWebTrust({{}, certificate}, &error), qPrintable(error));
-        {
+        const auto fetchTrusted = [&] {
             QNetworkAccessManager network;
             trustWebReplies(network);
             std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
             QSignalSpy done(reply.get(), &QNetworkReply::finished);
-            QVERIFY(reply->isFinished() || done.wait(20000));
-            QCOMPARE(reply->error(), QNetworkReply::NoError);
-            QCOMPARE(reply->readAll(), QByteArray("127.0.0.1"));
-        }
+            if (!reply->isFinished())
+                done.wait(20000);
+            return std::pair(reply->readAll(), certificateRefusal(*reply));
+        };
+        QVERIFY2(setWebTrust({{}, certificate}, {}, &error), qPrintable(error));
+        QCOMPARE(fetchTrusted().first, QByteArray("127.0.0.1"));
+        // A certificate that verifies is still not the pinned one: refused on the server's
+        // own host, passed on another's.
+        const QByteArray otherPin(32, '\x5a');
+        QVERIFY(setWebTrust({otherPin, certificate}, {QStringLiteral("127.0.0.1")}, &error));
+        const auto [body, why] = fetchTrusted();
+        QVERIFY(body.isEmpty());
+        QVERIFY2(why.contains(u"127.0.0.1") && why.contains(u"pinned"), qPrintable(why));
+        QVERIFY(setWebTrust({otherPin, certificate}, {QStringLiteral("b2b.example.com")}, &error));
+        QCOMPARE(fetchTrusted().first, QByteArray("127.0.0.1"));
+        QVERIFY(setWebTrust({}, {}, &error));
 
         QString plainUrl = url;
         plainUrl.replace(QStringLiteral("https://"), QStringLiteral("http://"));

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -19,8 +20,14 @@ Tformistekyeni::Tformistekyeni(QWidget *parent) : QDialog(parent)
     connect(m_browser->page(), &QWebEnginePage::certificateError, this,
             [this](QWebEngineCertificateError error) {
                 const QList<QSslCertificate> chain = error.certificateChain();
-                if (!m_pin.isEmpty() && !chain.isEmpty() && error.isOverridable() &&
-                    chain.first().digest(QCryptographicHash::Sha256) == m_pin) {
+                // The pinned certificate; without a pin, one the process's authorities
+                // vouch for (its CA file among them, which the browser does not read).
+                const bool trusted =
+                    !chain.isEmpty() &&
+                    (m_pin.isEmpty()
+                         ? QSslCertificate::verify(chain, error.url().host()).isEmpty()
+                         : chain.first().digest(QCryptographicHash::Sha256) == m_pin);
+                if (trusted && error.isOverridable()) {
                     error.acceptCertificate();
                     return;
                 }

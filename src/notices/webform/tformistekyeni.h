@@ -15,8 +15,10 @@ class Tformistekyeni : public QDialog
 public:
     explicit Tformistekyeni(QWidget *parent = nullptr);
 
-    // pin: the SHA-256 of the server's certificate, accepted when no authority vouches
-    // for it (a server's own certificate); any other unverified certificate is refused.
+    // pin: the SHA-256 of the server's certificate, accepted when the browser's authorities
+    // do not vouch for it (a server's own certificate); without one, a certificate that
+    // verifies against the process's TLS authorities (a CA file given) is accepted. Any
+    // other is refused.
     void ac(const QUrl &url, const QByteArray &pin = {});
     QWebEngineView *browser() const { return m_browser; }
     QPushButton *Kapat() const { return m_kapat; }
