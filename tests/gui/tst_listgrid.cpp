@@ -177,6 +177,76 @@ private slots:
         QCOMPARE(f.grid.currentRow(), 3);
     }
 
+    // Rows in groups by a field: bands in the Turkish order of their texts, each group's
+    // rows in the grid's order under it, a footer with the grid's summaries per group.
+    void groupsOpenCloseAndSum()
+    {
+        Fixture f;
+        f.table.appendRow({6, QStringLiteral("ZİNCİR"), QStringLiteral("ÇELİK"), 10.0, 0,
+                           QStringLiteral("x")});
+        f.grid.refresh();
+        f.grid.setFooterSummary(QStringLiteral("STOKADI"), GridSummary::Count);
+        f.grid.setFooterSummary(QStringLiteral("FIYAT"), GridSummary::Sum);
+        f.grid.setGroupBy(QStringLiteral("MARKA"));
+        QAbstractItemModel *m = f.grid.view()->model();
+        const QStringList groups{QStringLiteral("BOSCH"), QStringLiteral("CASTROL"),
+                                 QStringLiteral("ÇELİK"), QStringLiteral("MANN"), QStringLiteral("VALEO")};
+        QCOMPARE(f.grid.groupCount(), groups.size());
+        for (int g = 0; g < groups.size(); ++g) {
+            QCOMPARE(f.grid.groupText(g), groups[g]);
+            QVERIFY(!f.grid.isGroupExpanded(g));
+        }
+        QCOMPARE(m->rowCount(), 2 * groups.size()); // a band and a footer each
+        QCOMPARE(m->index(0, 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Marka: BOSCH"));
+        QCOMPARE(f.grid.groupFooterText(0, QStringLiteral("STOKADI")), QStringLiteral("2"));
+        QCOMPARE(f.grid.groupFooterText(0, QStringLiteral("FIYAT")), QStringLiteral("1.120,50"));
+        QCOMPARE(m->index(1, f.table.indexOf(u"FIYAT")).data().toString(), QStringLiteral("1.120,50"));
+        // The grid's own footer keeps to all rows.
+        QCOMPARE(f.grid.footerText(QStringLiteral("FIYAT")), QStringLiteral("3.976,50"));
+
+        // A click on the band opens the group; its rows follow the grid's sort.
+        f.grid.sortBy(QStringLiteral("FIYAT"), Qt::DescendingOrder);
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        QTableView *v = f.grid.view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(0, 1)).center());
+        QVERIFY(f.grid.isGroupExpanded(0));
+        QCOMPARE(m->rowCount(), 2 * groups.size() + 2);
+        QSignalSpy current(&f.grid, &ListGrid::currentRowChanged);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(1, 1)).center());
+        QCOMPARE(f.grid.currentRow(), 3); // İLERİ VİTES DİŞLİSİ, 1000 before 120,50
+        QCOMPARE(current.last().at(0).toInt(), 3);
+        QVERIFY(!f.grid.grab().isNull());
+
+        // From the keyboard on a band: Left closes, Right opens, Enter either way.
+        v->setFocus();
+        v->setCurrentIndex(m->index(0, 1));
+        QTest::keyClick(v, Qt::Key_Left);
+        QVERIFY(!f.grid.isGroupExpanded(0));
+        QTest::keyClick(v, Qt::Key_Right);
+        QVERIFY(f.grid.isGroupExpanded(0));
+        QTest::keyClick(v, Qt::Key_Return);
+        QVERIFY(!f.grid.isGroupExpanded(0));
+
+        // Going to a row of a closed group opens it; a reload keeps which were open.
+        f.grid.setCurrentRow(4); // ŞARJ DİNAMOSU, VALEO
+        QVERIFY(f.grid.isGroupExpanded(4));
+        QCOMPARE(f.grid.currentRow(), 4);
+        f.grid.detach();
+        f.grid.attach();
+        QVERIFY(f.grid.isGroupExpanded(4));
+        f.grid.setAllGroupsExpanded(false);
+        QVERIFY(!f.grid.isGroupExpanded(4));
+        QCOMPARE(m->rowCount(), 2 * groups.size());
+
+        // A filter leaves the groups it leaves rows in.
+        f.grid.setFilter(QStringLiteral("MARKA"), {QStringLiteral("BOSCH")});
+        QCOMPARE(f.grid.groupCount(), 1);
+        QCOMPARE(f.grid.groupFooterText(0, QStringLiteral("FIYAT")), QStringLiteral("1.120,50"));
+        f.grid.clearFilters();
+        QCOMPARE(f.grid.groupCount(), groups.size());
+    }
+
     void sortingMapsRowsBackToTheTable()
     {
         Fixture f;
