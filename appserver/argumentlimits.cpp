@@ -1,17 +1,16 @@
 #include "argumentlimits.h"
 
 #include "errors.h"
+#include "maillimits.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr qsizetype searchChars = 100;
-constexpr qsizetype fieldChars = 1000; // as the request form's fields
+constexpr qsizetype fieldChars = mailFieldChars; // as the request form's fields
 constexpr qsizetype noteChars = 8000;  // as the request form's note
 constexpr qsizetype recordBytes = 64 * 1024;
-constexpr qsizetype messageChars = 64 * 1024; // a mail's free text
-constexpr qsizetype mailBytes = 100 * 1024;
 constexpr qsizetype echoChars = 100 * 1024;
 
 bool named(const ParamInfo &p, const char *name)
@@ -32,7 +31,7 @@ qsizetype charLimit(const MethodInfo &method, const ParamInfo &p)
     if (named(p, "kod") || named(p, "aranan") || named(p, "s"))
         return searchChars;
     if (isMail(method) && named(p, "konu"))
-        return messageChars; // and the whole mail to mailBytes below
+        return mailTextChars; // and the whole mail to mailBytes below
     if (named(p, "_aciklama") || named(p, "aciklamam"))
         return noteChars;
     return fieldChars;

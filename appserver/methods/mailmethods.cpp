@@ -83,15 +83,22 @@ const char *const mailColumns[] = {"bilgisayarid", "baslik",  "firmaadi",     "a
                                    "ilce",         "sehir",   "telefon",      "fax",    "vd",
                                    "vn",           "yetkili", "kullaniciadi", "sifre",  "mail",
                                    "kargoambar",   "konu"};
-// Stores a mail ('mesaj' with its text konu) or a request ('istek') and answers 1.
+// Stores a mail ('mesaj' with its text konu) or a request ('istek') and answers 1; one that
+// says nothing (every text but the computer ID blank) is not stored and answers 0.
 void storeMail(CallContext &ctx, const char *tur)
 {
     const int count = int(ctx.method().params.size());
     // Their sizes were checked with every argument's (argumentlimits.h).
     QStringList values;
+    bool saysSomething = false;
     for (int i = 0; i < count; ++i) {
         const QString value = ctx.text(i);
         values << (value.isNull() ? QStringLiteral("") : value); // the columns are NOT NULL
+        saysSomething = saysSomething || (i > 0 && !value.trimmed().isEmpty());
+    }
+    if (!saysSomething) {
+        ctx.setResult(qint64(0));
+        return;
     }
     // A free message carries the sender's current password only because the client copies
     // the whole card into it; it is not kept. A request's password is the one wanted.

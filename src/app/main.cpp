@@ -13,6 +13,7 @@
 #include "tbakiyesiparisler.h"
 #include "tema.h"
 #include "tform1.h"
+#include "traporform.h"
 #include "tsqlconnection.h"
 #include "ttumsiparisler.h"
 #include "yapilandirma.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     form.cariSecimi = [&form](QWidget *parent) {
         return CariSecimiAc(parent, form.bagc(), form.sbilgi(), CariBakiyeleriniGoster);
     };
+    form.raporlar = [&form](QWidget *parent) { RaporlariAc(parent, form.bagc(), form.sbilgi()); };
     // The login first, so that its dialog does not wait for the views; they take the user
     // type when GirisiTamamla applies it.
     if (!form.Giris())

@@ -14,6 +14,8 @@
 #include "tdosyaindir.h"
 #include "tgifresim.h"
 #include "tgirisform.h"
+#include "tkullanicikayit.h"
+#include "tmailform.h"
 #include "tsqlconnection.h"
 
 #include <QApplication>
@@ -143,10 +145,16 @@ QWidget *TForm1::baslikKur()
     Genelmenu->addSeparator();
     R1 = Genelmenu->addAction(QStringLiteral("Raporlar"));
     R1->setVisible(false);
-    // The mail, request and report windows are not part of this client yet; their
-    // items stay in place, switched off rather than doing nothing.
-    for (QAction *later : {M1, N4, R1})
-        later->setEnabled(false);
+    connect(M1, &QAction::triggered, this,
+            [this] { Komut([this] { MailFormuAc(this, *m_bagc, m_sbilgi); }); });
+    connect(N4, &QAction::triggered, this,
+            [this] { Komut([this] { SifreIstegiAc(this, *m_bagc, m_sbilgi); }); });
+    connect(R1, &QAction::triggered, this, [this] {
+        Komut([this] {
+            if (raporlar)
+                raporlar(this);
+        });
+    });
     connect(WebSitesi1, &QAction::triggered, this,
             [this] { Komut([this] { WebSitesi1Click(); }); });
     connect(G1, &QAction::triggered, this, [this] { Komut([this] { G1Click(); }); });

@@ -102,6 +102,8 @@ public:
     // The customer board, modal over parent; true when a customer was chosen. Set by the
     // program's composition (main), so the shell does not depend on the salesman views.
     std::function<bool(QWidget *parent)> cariSecimi;
+    // "Raporlar" of the general menu, modal over parent; set by the composition, as above.
+    std::function<void(QWidget *parent)> raporlar;
     // The window's refresh after the customer board closed; views add their part.
     std::function<void()> cariDegisti;
     // Views hide and show their columns for a user type.

@@ -1,0 +1,91 @@
+#include "gonderenform.h"
+
+#include "async.h"
+#include "baglantiac.h"
+#include "errors.h"
+#include "mesajgoster.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+
+GonderenForm::GonderenForm(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent)
+    : QDialog(parent), con(bagc.Clone())
+{
+    Bilgim.Kopyala(sbilgi);
+    Button2 = new QPushButton(QStringLiteral("Gönder"), this);
+    Button1 = new QPushButton(QStringLiteral("Kapat"), this);
+    Button2->setAutoDefault(false);
+    Button1->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (!gonderiliyor())
+            accept();
+    });
+}
+
+GonderenForm::~GonderenForm() = default;
+
+bool GonderenForm::gonderiliyor() const
+{
+    return !Button2->isEnabled();
+}
+
+void GonderenForm::reject()
+{
+    if (!gonderiliyor())
+        QDialog::reject();
+}
+
+void GonderenForm::closeEvent(QCloseEvent *event)
+{
+    if (gonderiliyor())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void GonderenForm::gonder(Gonderim gonderim)
+{
+    Button2->setEnabled(false);
+    struct Sonuc
+    {
+        bool acildi = false;
+        bool gonderildi = false;
+        QString neden;
+    };
+    auto sonuc = std::make_shared<Sonuc>();
+    TSQLConnection *baglanti = con.get(); // the form cannot close while the send runs
+    auto cagri = gonderim.cagri;
+    const QString alinmadi = gonderim.alinmadi;
+    Async([sonuc, baglanti, cagri, alinmadi] {
+        const auto kapat = qScopeGuard([baglanti] { baglanti->Close(); });
+        if (!BaglantiAc(*baglanti, 1))
+            return; // its message has been shown
+        sonuc->acildi = true;
+        try {
+            TServerMethods1Client client(baglanti, false);
+            sonuc->gonderildi = cagri(client) == 1;
+            if (!sonuc->gonderildi)
+                sonuc->neden = alinmadi;
+        } catch (const TrelvanError &e) {
+            sonuc->neden = e.message();
+        } catch (const std::exception &e) {
+            sonuc->neden = QString::fromUtf8(e.what());
+        }
+    })->Await([this, sonuc, gonderim] {
+        if (sonuc->gonderildi) {
+            MesajGoster(gonderim.basarili, mtInformation, {mbOK}, 0, mbOK);
+        } else if (sonuc->acildi || !gonderim.basarisiz.isEmpty()) {
+            QStringList satirlar;
+            if (!gonderim.basarisiz.isEmpty())
+                satirlar << gonderim.basarisiz;
+            if (!sonuc->neden.isEmpty())
+                satirlar << sonuc->neden;
+            MesajGoster(satirlar.join(u'\n'), mtError, {mbOK}, 0, mbOK);
+        }
+        Button2->setEnabled(true);
+        emit gonderimBitti(sonuc->gonderildi);
+    });
+}

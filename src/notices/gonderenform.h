@@ -1,0 +1,53 @@
+#pragma once
+
+// A form that sends something to the distributor through the application server: its own
+// clone of the connection and copy of the session, "Gönder" and "Kapat", the send on a
+// worker with "Gönder" off, and no closing ("Kapat", the frame's button, Escape) while it
+// runs. The server's answer 1 says it took what was sent; anything else is a failure.
+
+#include "records.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class TServerMethods1Client;
+class TSQLConnection;
+
+class GonderenForm : public QDialog
+{
+    Q_OBJECT
+public:
+    ~GonderenForm() override;
+
+    QPushButton *Button2; // "Gönder"
+    QPushButton *Button1; // "Kapat"
+
+    bool gonderiliyor() const;
+
+signals:
+    // A send has ended and its message was shown.
+    void gonderimBitti(bool gonderildi);
+
+public slots:
+    void reject() override;
+
+protected:
+    GonderenForm(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent);
+    void closeEvent(QCloseEvent *event) override;
+
+    struct Gonderim
+    {
+        // On the worker, over the opened connection: the server's answer.
+        std::function<int(TServerMethods1Client &)> cagri;
+        QString basarili;      // shown as information after answer 1
+        QString basarisiz;     // shown as an error otherwise, the reason under it
+        QString alinmadi;      // the reason when the server answered other than 1
+    };
+    void gonder(Gonderim gonderim);
+
+    std::unique_ptr<TSQLConnection> con;
+    TSonucBilgisi Bilgim;
+};
