@@ -432,6 +432,21 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM mailler")).toInt(), before);
     }
 
+    // A mail that says nothing (every text but the computer ID blank) is not kept, and the
+    // answer says so: 0, not the 1 of a mail taken.
+    void emptyMailAnswersZero()
+    {
+        const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM mailler")).toInt();
+        const QString blank = QStringLiteral("  ");
+        QCOMPARE(client().MailGonserCariNormal(computerId, blank, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                               {}, {}, {}, {}, QStringLiteral("\t")),
+                 0);
+        QCOMPARE(client().MailGonserCari(computerId, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                         {}, {}, blank),
+                 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM mailler")).toInt(), before);
+    }
+
     // Older names give what the current method gives for the same arguments.
     void olderNamesAnswerLikeTheCurrentOnes()
     {
