@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption boardBalancesOpt(QStringLiteral("board-balances"), QStringLiteral("Outstanding order lines of one dealer on TEMSILCI's customer board in a new demo database (default 0: its ordinary orders)."), QStringLiteral("M"), QStringLiteral("0"));
     const QCommandLineOption statementMovementsOpt(QStringLiteral("statement-movements"), QStringLiteral("Statement movements of BAYI's account 1001 in a new demo database (default 0: as its orders and payments give)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption largeReceiptOpt(QStringLiteral("large-receipt-mb"), QStringLiteral("Give BAYI's newest card receipt a scanned slip that makes its PDF about M MiB, 1 to 200, in a new demo database (default 0: none)."), QStringLiteral("M"), QStringLiteral("0"));
+    const QCommandLineOption reportOrdersOpt(QStringLiteral("report-orders"), QStringLiteral("Orders for the salesman's reports, spread over forty salesmen of their own in the last thirty days, in a new demo database (default 0)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
@@ -55,7 +56,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method and web ports unencrypted: only behind a proxy that encrypts, or for tests. By default both are encrypted with --cert/--key, or with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, reportOrdersOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -85,15 +86,16 @@ int main(int argc, char *argv[])
     }
 
     DemoOptions demo;
-    bool ok4 = false, ok5 = false, ok7 = false, ok8 = false, ok9 = false, ok10 = false;
+    bool ok4 = false, ok5 = false, ok7 = false, ok8 = false, ok9 = false, ok10 = false, ok11 = false;
     demo.stocks = parser.value(stocksOpt).toInt(&ok4);
     demo.seed = parser.value(seedOpt).toUInt(&ok5);
     demo.dealerOrders = parser.value(dealerOrdersOpt).toInt(&ok7);
     demo.boardBalances = parser.value(boardBalancesOpt).toInt(&ok8);
     demo.statementMovements = parser.value(statementMovementsOpt).toInt(&ok9);
     demo.largeReceiptMb = parser.value(largeReceiptOpt).toInt(&ok10);
-    if (!ok4 || !ok5 || !ok7 || !ok8 || !ok9 || demo.stocks < 0 || demo.dealerOrders < 0 || demo.boardBalances < 0 || demo.statementMovements < 0) {
-        std::fprintf(stderr, "trelvan-appserver: --stocks, --dealer-orders, --board-balances, --statement-movements and --seed take whole numbers\n");
+    demo.reportOrders = parser.value(reportOrdersOpt).toInt(&ok11);
+    if (!ok4 || !ok5 || !ok7 || !ok8 || !ok9 || !ok11 || demo.stocks < 0 || demo.dealerOrders < 0 || demo.boardBalances < 0 || demo.statementMovements < 0 || demo.reportOrders < 0) {
+        std::fprintf(stderr, "trelvan-appserver: --stocks, --dealer-orders, --board-balances, --statement-movements, --report-orders and --seed take whole numbers\n");
         return 64;
     }
     // A reply frame holds at most 256 MiB.

@@ -4,6 +4,7 @@
 #include "notices.h"
 #include "orders.h"
 #include "pictures.h"
+#include "reportorders.h"
 #include "shipping.h"
 #include "statement.h"
 #include "stocks.h"
@@ -22,4 +23,5 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping, options);
     makeStatements(ctx, stocks, accounts, shipments, options);
     makeNotices(ctx);
+    makeReportOrders(ctx, options.reportOrders);
 }

@@ -22,6 +22,9 @@ struct DemoOptions
     // receipt's PDF this many MiB (0: none).
     int statementMovements = 0;
     int largeReceiptMb = 0;
+    // Orders for the salesman's reports: this many spread over forty salesmen of their own
+    // in the last thirty days (0: none).
+    int reportOrders = 0;
 };
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.
