@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
+#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +92,24 @@ TForm1::TForm1(const Yapilandirma &config, QWidget *parent)
 
     sPageControl1->setCurrentIndex(sstoklistesi);
     araedit->setFocus();
+
+    m_yenileme = new Yenileme(*m_bagc, yenilemeAdimlari, this);
+    m_yenileme->basinda = [this] { AnaBilgiAl(); };
+    m_yenileme->sonunda = [this] {
+        if (acilisReklamGoster)
+            acilisReklamGoster();
+    };
+    connect(m_yenileme, &Yenileme::bitti, this, [this] {
+        if (!std::exchange(m_ilkYenileme, false)) {
+            emit geriBildirimYenilendi();
+            return;
+        }
+        if (isMinimized()) {
+            showMaximized();
+            activateWindow();
+        }
+        emit baslangicYenilendi();
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -127,6 +147,11 @@ QWidget *TForm1::baslikKur()
     }
     labels->setColumnStretch(1, 1);
     row->addLayout(labels, 1);
+
+    kanalDurumu = new QLabel(QStringLiteral("Sunucu bildirimleri: yeniden bağlanılıyor..."), header);
+    kanalDurumu->setObjectName(QStringLiteral("kanalDurumu"));
+    kanalDurumu->hide();
+    row->addWidget(kanalDurumu, 0, Qt::AlignBottom);
 
     GifResim1 = new TGifResim(header);
     GifResim1->setObjectName(QStringLiteral("GifResim1"));
@@ -360,25 +385,8 @@ void TForm1::KullaniciTipiUygula(int musteriTipi)
 
 void TForm1::baslangicYenilemesi()
 {
-    QPointer<TForm1> self(this);
-    const QList<std::function<void()>> adimlar = yenilemeAdimlari;
-    Async([self, adimlar] {
-        SenkronGuncelle([self] {
-            if (self)
-                self->AnaBilgiAl();
-        });
-        // Each feature's step hands its window updates over itself.
-        for (const auto &adim : adimlar)
-            adim();
-    })->Await([self] {
-        if (!self)
-            return;
-        if (self->isMinimized()) {
-            self->showMaximized();
-            self->activateWindow();
-        }
-        emit self->baslangicYenilendi();
-    });
+    m_ilkYenileme = true;
+    m_yenileme->iste();
 }
 
 void TForm1::kanaliKaydet()
@@ -387,23 +395,52 @@ void TForm1::kanaliKaydet()
     // listens on the local server. The registration is never withdrawn.
     m_kanal = new NotificationChannel(this);
     connect(m_kanal, &NotificationChannel::notified, this, [this] { GeriBildirimAlQue(); });
-    // A lost channel is not reported: notifications only refresh what the user can reload.
-    m_kanal->open(*m_bagc, QStringLiteral("TGeriBildirim"));
+    connect(m_kanal, &NotificationChannel::lost, this, [this](const QString &why) {
+        qInfo().noquote() << QStringLiteral("notification channel lost: %1").arg(why);
+        kanalKoptu();
+    });
+    connect(m_kanal, &NotificationChannel::registered, this, [this] {
+        m_kanalDenemesi = 0;
+        kanalDurumu->hide();
+        // What was published while the channel was down is shown now.
+        if (std::exchange(m_kanalKoptu, false))
+            m_yenileme->iste();
+    });
+    m_kanal->open(*m_bagc, NotificationChannel::channelName);
+}
+
+// Opened again after a pause that grows with every failure, up to 30 s; quietly, with the
+// state in the header, since notifications only refresh what the user can reload.
+void TForm1::kanalKoptu()
+{
+    m_kanalKoptu = true;
+    kanalDurumu->show();
+    const int pause = qMin(30000, 1000 << qMin(m_kanalDenemesi++, 5));
+    QTimer::singleShot(pause, this, &TForm1::kanaliYenidenAc);
+}
+
+void TForm1::kanaliYenidenAc()
+{
+    // A restarted server ended the token: a connection of the window's opened on a worker
+    // logs in again, and the channel greets with the renewed token.
+    const std::shared_ptr<TSQLConnection> kopya(m_bagc->Clone().release());
+    QPointer<TForm1> self(this);
+    Async([kopya] {
+        try {
+            kopya->Open();
+        } catch (const std::exception &) {
+            // Still away: the channel's own attempt fails and the next pause follows.
+        }
+        kopya->Close();
+    })->Await([self] {
+        if (self && !self->m_bitti)
+            self->m_kanal->open(*self->m_bagc, NotificationChannel::channelName);
+    });
 }
 
 void TForm1::GeriBildirimAlQue()
 {
-    QPointer<TForm1> self(this);
-    KuyrukGuncelle([self] {
-        if (!self)
-            return;
-        Komut([&] {
-            self->AnaBilgiAl();
-            for (const auto &adim : std::as_const(self->yenilemeAdimlari))
-                adim();
-        });
-        emit self->geriBildirimYenilendi();
-    });
+    m_yenileme->iste();
 }
 
 void TForm1::AnaBilgiAl()

@@ -7,6 +7,7 @@
 
 #include "records.h"
 #include "yapilandirma.h"
+#include "yenileme.h"
 
 #include <QMainWindow>
 
@@ -54,11 +55,15 @@ public:
     void BaskaCariSec();
     // A server notification: queues one full refresh of the window (never merged).
     void GeriBildirimAlQue();
-    // The refresh's steps after the header; features add theirs (ticker, banners, counters).
-    // At start-up they run on a worker, after a notification on the window thread: a step
-    // hands its window updates over with SenkronGuncelle, which runs at once on the latter.
-    QList<std::function<void()>> yenilemeAdimlari;
+    // The refresh's steps after the header, on a worker (see Yenileme); features add theirs
+    // (ticker, banners, ad count, counters) in the order they run.
+    QList<Yenileme::Adim> yenilemeAdimlari;
+    // The refresh's closing step on the window thread (the opening ads).
+    std::function<void()> acilisReklamGoster;
+    Yenileme *yenileme() const { return m_yenileme; }
     NotificationChannel *geriBildirimKanali() const { return m_kanal; }
+    // Shown in the header while the notification channel is being opened again.
+    QLabel *kanalDurumu;
 
     // The tabs, in their order.
     enum Sekme {
@@ -127,6 +132,8 @@ private:
     void sekmeGosterildi(int index);
     void baslangicYenilemesi();
     void kanaliKaydet();
+    void kanalKoptu();
+    void kanaliYenidenAc();
     void resimleriYukle();
 
     const Yapilandirma m_config;
@@ -136,5 +143,9 @@ private:
     QList<std::function<void()>> m_gizlemeKancalari;
     int m_aktifSekme = -1;
     NotificationChannel *m_kanal = nullptr;
+    int m_kanalDenemesi = 0; // opens that failed in a row
+    bool m_kanalKoptu = false;
+    Yenileme *m_yenileme = nullptr;
+    bool m_ilkYenileme = true;
     bool m_bitti = false;
 };

@@ -40,6 +40,17 @@ private:
     int m_step = 2;
 };
 
+// A text document that loads no resources: markup from the server names no file or
+// address the client would read.
+class YereliOlmayanBelge : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
 class KayanYazi : public KayanSerit
 {
     Q_OBJECT
@@ -61,7 +72,7 @@ private:
     void relayout();
 
     QString m_html;
-    QTextDocument m_doc;
+    YereliOlmayanBelge m_doc;
 };
 
 class KayanResim : public KayanSerit

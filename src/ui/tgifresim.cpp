@@ -22,6 +22,13 @@ void TGifResim::clearPicture()
     m_still = QPixmap();
 }
 
+void TGifResim::Temizle()
+{
+    clearPicture();
+    m_data.clear();
+    update();
+}
+
 bool TGifResim::LoadFromFile(const QString &fileName)
 {
     QFile file(fileName);

@@ -18,6 +18,7 @@ public:
     // Loads a picture (a GIF needs its format registered); false leaves the old one.
     bool LoadFromFile(const QString &fileName);
     bool LoadFromData(const QByteArray &data);
+    void Temizle(); // no picture
     bool IsGif() const;
     bool IsEmpty() const;
     QPixmap currentFrame() const;

@@ -577,7 +577,7 @@ private slots:
         QVERIFY(form.geriBildirimKanali());
         QTRY_VERIFY_WITH_TIMEOUT(form.geriBildirimKanali()->isRegistered(), 10000);
         int steps = 0;
-        form.yenilemeAdimlari << [&steps] { ++steps; };
+        form.yenilemeAdimlari << [&steps](const TSQLConnection &) { ++steps; };
         form.kullanicilbl->clear();
         QSignalSpy notified(&form, &TForm1::geriBildirimYenilendi);
         QProcess notify;
