@@ -1,6 +1,7 @@
 // trelvan: the desktop ordering client.
 
 #include "ayardosyasi.h"
+#include "duyurubaglantisi.h"
 #include "carisecimiac.h"
 #include "ekstrebaglantisi.h"
 #include "istekformu.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     SiparisleriBagla(form);
     EkstreBagla(form);
     const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
+    DuyurulariBagla(form, stokListesi);
     StokDiyaloglariniBagla(form, listeler, sepet);
     form.GirisiTamamla();
     form.showMaximized();

@@ -110,6 +110,12 @@ void StokListesi::setRetryPause(int ms)
     m_yukleyici->setRetryPause(ms);
 }
 
+void StokListesi::Ara(const QString &metin)
+{
+    m_araedit->setText(metin);
+    SpeedButton2Click();
+}
+
 void StokListesi::SpeedButton2Click()
 {
     if (m_araedit->isEnabled())

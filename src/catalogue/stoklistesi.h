@@ -42,6 +42,8 @@ public:
 
     // "Ara": searches for the box's text while the box is enabled.
     void SpeedButton2Click();
+    // The text into the search box, then "Ara": an announcement's search target.
+    void Ara(const QString &metin);
     // "Temizle": empties the list and the box while the box is enabled.
     void SpeedButton1Click();
     // Another account was chosen: the rows are not its prices.
