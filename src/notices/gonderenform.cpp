@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 
 GonderenForm::GonderenForm(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent)
-    : QDialog(parent), con(bagc.Clone())
+    : QDialog(parent), con(bagc.Clone().release())
 {
     Bilgim.Kopyala(sbilgi);
     Button2 = new QPushButton(QStringLiteral("Gönder"), this);
@@ -25,7 +25,10 @@ GonderenForm::GonderenForm(const TSQLConnection &bagc, const TSonucBilgisi &sbil
     });
 }
 
-GonderenForm::~GonderenForm() = default;
+GonderenForm::~GonderenForm()
+{
+    *m_alive = false;
+}
 
 bool GonderenForm::gonderiliyor() const
 {
@@ -56,16 +59,16 @@ void GonderenForm::gonder(Gonderim gonderim)
         QString neden;
     };
     auto sonuc = std::make_shared<Sonuc>();
-    TSQLConnection *baglanti = con.get(); // the form cannot close while the send runs
+    std::shared_ptr<TSQLConnection> baglanti = con;
     auto cagri = gonderim.cagri;
     const QString alinmadi = gonderim.alinmadi;
     Async([sonuc, baglanti, cagri, alinmadi] {
-        const auto kapat = qScopeGuard([baglanti] { baglanti->Close(); });
+        const auto kapat = qScopeGuard([&baglanti] { baglanti->Close(); });
         if (!BaglantiAc(*baglanti, 1))
             return; // its message has been shown
         sonuc->acildi = true;
         try {
-            TServerMethods1Client client(baglanti, false);
+            TServerMethods1Client client(baglanti.get(), false);
             sonuc->gonderildi = cagri(client) == 1;
             if (!sonuc->gonderildi)
                 sonuc->neden = alinmadi;
@@ -74,7 +77,9 @@ void GonderenForm::gonder(Gonderim gonderim)
         } catch (const std::exception &e) {
             sonuc->neden = QString::fromUtf8(e.what());
         }
-    })->Await([this, sonuc, gonderim] {
+    })->Await([this, sonuc, gonderim, alive = m_alive] {
+        if (!*alive)
+            return;
         if (sonuc->gonderildi) {
             MesajGoster(gonderim.basarili, mtInformation, {mbOK}, 0, mbOK);
         } else if (sonuc->acildi || !gonderim.basarisiz.isEmpty()) {

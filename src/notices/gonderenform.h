@@ -48,6 +48,9 @@ protected:
     };
     void gonder(Gonderim gonderim);
 
-    std::unique_ptr<TSQLConnection> con;
+    std::shared_ptr<TSQLConnection> con; // shared with a send still running at the window's end
     TSonucBilgisi Bilgim;
+
+private:
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 Tacilisreklam::Tacilisreklam(const TSQLConnection &bagc, QWidget *parent)
-    : QDialog(parent), con(bagc.Clone())
+    : QDialog(parent), con(bagc.Clone().release())
 {
     setWindowTitle(QStringLiteral("Duyurular"));
     Label1 = new QLabel(this);
@@ -131,14 +131,14 @@ void Tacilisreklam::REsimGoster(int n)
         QImage resim;
     };
     auto reklam = std::make_shared<Reklam>();
-    TSQLConnection *baglanti = con.get(); // one read at a time, and the dialog outlives it
+    std::shared_ptr<TSQLConnection> baglanti = con; // one read at a time
     std::shared_ptr<bool> alive = m_alive;
     Async([reklam, baglanti, n] {
-        const auto kapat = qScopeGuard([baglanti] { baglanti->Close(); });
+        const auto kapat = qScopeGuard([&baglanti] { baglanti->Close(); });
         if (!BaglantiAc(*baglanti, 1))
             return;
         try {
-            TServerMethods1Client client(baglanti, false);
+            TServerMethods1Client client(baglanti.get(), false);
             reklam->adet = client.AcilisReklamAdet();
             reklam->okundu = true;
             const TAcilisEkran *ekran = client.AcilisREklamVer(n - 1);

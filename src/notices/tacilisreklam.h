@@ -54,7 +54,7 @@ private:
     void REsimGoster(int n);
     void pozisyonYaz();
 
-    std::unique_ptr<TSQLConnection> con;
+    std::shared_ptr<TSQLConnection> con; // shared with a read still running when the dialog goes
     int m_adet = 0;
     int m_sirasi = 1;
     QString m_arama;
