@@ -74,6 +74,19 @@ int main(int argc, char **argv)
             (expanded ? open : close).push_back(double(t.nsecsElapsed()) / 1e9);
         }
     }
+    // A header filter that leaves a third of the rows, and its removal.
+    std::vector<double> filterT;
+    const int durum = grid->table()->indexOf(u"DURUM");
+    const QString birDurum = grid->table()->displayText(0, durum);
+    for (int i = 0; i < reps; ++i) {
+        QElapsedTimer t;
+        t.start();
+        grid->setFilter(QStringLiteral("DURUM"), {birDurum});
+        grid->clearFilters();
+        grid->view()->viewport()->repaint();
+        filterT.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    report("a filter set and cleared on the grouped grid", filterT);
     report("a group opened, to its rows painted", open, "  target: at once");
     report("a group closed, to the rows painted", close, "  target: at once");
     return 0;

@@ -22,6 +22,6 @@ void fillDemoData(QSqlDatabase &db, const DemoOptions &options)
     const DemoShipping shipping = makeShipping(ctx);
     const QList<DemoShipment> shipments = makeOrders(ctx, stocks, accounts, shipping, options);
     makeStatements(ctx, stocks, accounts, shipments, options);
-    makeNotices(ctx);
+    makeNotices(ctx, options.announcements, options.bottomBannerBytes);
     makeReportOrders(ctx, options.reportOrders);
 }

@@ -25,6 +25,10 @@ struct DemoOptions
     // Orders for the salesman's reports: this many spread over forty salesmen of their own
     // in the last thirty days (0: none).
     int reportOrders = 0;
+    // Notices for the refresh's benchmark: at least this many announcements, and a bottom
+    // banner of about this many bytes (0: the demo's own).
+    int announcements = 0;
+    int bottomBannerBytes = 0;
 };
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.

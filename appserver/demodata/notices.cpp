@@ -188,7 +188,7 @@ QList<QImage> topBannerFrames()
 
 } // namespace
 
-void makeNotices(const DemoContext &ctx)
+void makeNotices(const DemoContext &ctx, int announcements, int bottomBannerBytes)
 {
     RowWriter rows(ctx.db, QStringLiteral("duyurular"),
                    {"sirano", "tur", "sira", "baslik", "arama", "resim"});
@@ -196,13 +196,31 @@ void makeNotices(const DemoContext &ctx)
     for (const Notice &n : notices)
         rows.add({++sirano, n.tur, ++sira[n.tur], QString::fromUtf8(n.baslik),
                   QString::fromUtf8(n.arama), encodeImage(noticePicture(n), "JPEG", 85)});
+    for (int copy = 1; sira[0] < announcements; ++copy) {
+        for (const Notice &n : notices) {
+            if (n.tur != 0 || sira[0] >= announcements)
+                continue;
+            rows.add({++sirano, 0, ++sira[0], QStringLiteral("%1 (%2)").arg(QString::fromUtf8(n.baslik)).arg(copy),
+                      QString::fromUtf8(n.arama), encodeImage(noticePicture(n), "JPEG", 85)});
+        }
+    }
 
     GifWriter gif;
     for (const QImage &frame : topBannerFrames())
         gif.addFrame(frame, 250);
     RowWriter banners(ctx.db, QStringLiteral("bannerlar"), {"konum", "veri"});
     banners.add({QStringLiteral("ust"), gif.encode()});
-    banners.add({QStringLiteral("alt"), encodeImage(bottomBanner(), "BMP")});
+    QImage alt = bottomBanner();
+    if (bottomBannerBytes > 0) {
+        // Tiled to the width that gives about that many bytes of 32-bit BMP.
+        QImage wide(qMax(alt.width(), bottomBannerBytes / (4 * alt.height())), alt.height(), QImage::Format_RGB32);
+        QPainter p(&wide);
+        for (int x = 0; x < wide.width(); x += alt.width())
+            p.drawImage(x, 0, alt);
+        p.end();
+        alt = wide;
+    }
+    banners.add({QStringLiteral("alt"), encodeImage(alt, "BMP")});
 
     RowWriter settings(ctx.db, QStringLiteral("ayarlar"), {"anahtar", "deger"});
     settings.add({QStringLiteral("kayanyazi"), QString::fromUtf8(ticker)});

@@ -6,4 +6,7 @@
 
 #include "demoworld.h"
 
-void makeNotices(const DemoContext &ctx);
+// announcements: at least this many announcement screens (the demo's own, then numbered
+// copies of them); bottomBannerBytes: the bottom banner drawn wide enough to be about this
+// size (0: the demo's own).
+void makeNotices(const DemoContext &ctx, int announcements = 0, int bottomBannerBytes = 0);

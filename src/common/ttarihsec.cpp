@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
 QDateEdit *tarihKutusu(QDate tarih, const QString &baslik, QWidget *parent)
 {
     auto *k = new QDateEdit(tarih.isValid() ? tarih : QDate::currentDate(), parent);
@@ -15,8 +13,6 @@ QDateEdit *tarihKutusu(QDate tarih, const QString &baslik, QWidget *parent)
     k->setAccessibleName(baslik);
     return k;
 }
-
-} // namespace
 
 Ttarihsec::Ttarihsec(bool ikiTarih, QDate tarih1, QDate tarih2, QWidget *parent) : QDialog(parent)
 {

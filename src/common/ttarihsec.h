@@ -24,3 +24,7 @@ public:
     QLabel *tarih2Baslik;
     QPushButton *sec;
 };
+
+// The program's date field: a calendar to drop down, "dd.MM.yyyy", named for screen
+// readers; an invalid date starts at today.
+QDateEdit *tarihKutusu(QDate tarih, const QString &baslik, QWidget *parent);

@@ -3,11 +3,14 @@
 #include "async.h"
 #include "baglantiac.h"
 #include "errors.h"
+#include "maillimits.h"
 #include "mesajgoster.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QCloseEvent>
+#include <QDebug>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -28,6 +31,20 @@ GonderenForm::GonderenForm(const TSQLConnection &bagc, const TSonucBilgisi &sbil
 GonderenForm::~GonderenForm()
 {
     *m_alive = false;
+}
+
+bool GonderenForm::uzunlukUygun(const QList<std::pair<QLineEdit *, QString>> &alanlar)
+{
+    for (const auto &[alan, ad] : alanlar) {
+        if (alan->text().size() > mailFieldChars) {
+            alan->selectAll();
+            alan->setFocus();
+            MesajGoster(QStringLiteral("%1 en fazla %2 karakter olabilir !").arg(ad).arg(mailFieldChars),
+                        mtWarning, {mbOK}, 0, mbOK);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GonderenForm::gonderiliyor() const
@@ -82,13 +99,12 @@ void GonderenForm::gonder(Gonderim gonderim)
             return;
         if (sonuc->gonderildi) {
             MesajGoster(gonderim.basarili, mtInformation, {mbOK}, 0, mbOK);
-        } else if (sonuc->acildi || !gonderim.basarisiz.isEmpty()) {
-            QStringList satirlar;
-            if (!gonderim.basarisiz.isEmpty())
-                satirlar << gonderim.basarisiz;
+        } else if (!gonderim.basarisiz.isEmpty()) {
             if (!sonuc->neden.isEmpty())
-                satirlar << sonuc->neden;
-            MesajGoster(satirlar.join(u'\n'), mtError, {mbOK}, 0, mbOK);
+                qWarning().noquote() << QStringLiteral("%1 not sent: %2").arg(windowTitle(), sonuc->neden);
+            MesajGoster(gonderim.basarisiz, mtError, {mbOK}, 0, mbOK);
+        } else if (sonuc->acildi) {
+            MesajGoster(sonuc->neden, mtError, {mbOK}, 0, mbOK);
         }
         Button2->setEnabled(true);
         emit gonderimBitti(sonuc->gonderildi);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
 class QPushButton;
 class TServerMethods1Client;
 class TSQLConnection;
@@ -43,10 +44,15 @@ protected:
         // On the worker, over the opened connection: the server's answer.
         std::function<int(TServerMethods1Client &)> cagri;
         QString basarili;      // shown as information after answer 1
-        QString basarisiz;     // shown as an error otherwise, the reason under it
+        // Shown as an error otherwise, as it is (the reason goes to the log); empty: the
+        // reason is shown instead.
+        QString basarisiz;
         QString alinmadi;      // the reason when the server answered other than 1
     };
     void gonder(Gonderim gonderim);
+    // The first field over what the server takes (mailFieldChars) is selected and named in
+    // a warning; false then. Nothing is ever cut.
+    bool uzunlukUygun(const QList<std::pair<QLineEdit *, QString>> &alanlar);
 
     std::shared_ptr<TSQLConnection> con; // shared with a send still running at the window's end
     TSonucBilgisi Bilgim;

@@ -23,7 +23,6 @@ QLineEdit *alan(QWidget *parent, const QString &ad)
 {
     auto *edit = new QLineEdit(parent);
     edit->setAccessibleName(ad);
-    edit->setMaxLength(int(mailFieldChars));
     return edit;
 }
 
@@ -146,9 +145,16 @@ void Tkullanicikayit::Button2Click()
             return;
         }
     }
+    // In the order the request carries them.
+    const QList<QLineEdit *> alanlar = {firmaadi, adres1, adres2, ilce, sehir, telefon, fax,
+                                        vd, vn, yetkili, kullaniciadi, sifre, mail, kargoambar};
+    QList<std::pair<QLineEdit *, QString>> adlar;
+    for (QLineEdit *e : alanlar)
+        adlar.append({e, e->accessibleName()});
+    if (!uzunlukUygun(adlar))
+        return;
     QStringList d;
-    for (QLineEdit *e : {firmaadi, adres1, adres2, ilce, sehir, telefon, fax, vd, vn, yetkili,
-                         kullaniciadi, sifre, mail, kargoambar})
+    for (QLineEdit *e : alanlar)
         d << e->text();
     const QString idsi = _idsi;
     Gonderim g;

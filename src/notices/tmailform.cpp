@@ -37,7 +37,6 @@ Tmailform::Tmailform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, QW
 {
     setWindowTitle(QStringLiteral("Mail Gönder"));
     baslik = new QLineEdit(this);
-    baslik->setMaxLength(int(mailFieldChars));
     konu = new QPlainTextEdit(this);
     konu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     konu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -80,12 +79,22 @@ void Tmailform::Button2Click()
         MesajGoster(QStringLiteral("Lütfen Konu Giriniz !"), mtWarning, {mbOK}, 0, mbOK);
         return;
     }
-    const QString metin = VirgulListesi(konu->toPlainText().split(u'\n'));
+    if (!uzunlukUygun({{baslik, QStringLiteral("Konu")}}))
+        return;
+    // A last line break ends the last line; it does not start an empty one.
+    QStringList satirlar = konu->toPlainText().split(u'\n');
+    if (satirlar.size() > 1 && satirlar.last().isEmpty())
+        satirlar.removeLast();
+    const QString metin = VirgulListesi(satirlar);
     // What the server would refuse is said before anything is sent, and nothing is cut.
-    if (metin.size() > mailTextChars || metin.toUtf8().size() + baslik->text().toUtf8().size() > mailBytes) {
+    // The card's fields travel with the text: room is kept for them.
+    constexpr qsizetype kartPayi = 16 * 1024;
+    if (metin.size() > mailTextChars ||
+        metin.toUtf8().size() + baslik->text().toUtf8().size() > mailBytes - kartPayi) {
         konu->setFocus();
-        MesajGoster(QStringLiteral("Mail çok uzun: en fazla %1 karakter gönderilebilir.")
-                        .arg(QLocale().toString(qlonglong(mailTextChars))),
+        MesajGoster(QStringLiteral("Mail çok uzun: en fazla %1 karakter ve %2 KB gönderilebilir.")
+                        .arg(QLocale().toString(qlonglong(mailTextChars)))
+                        .arg((mailBytes - kartPayi) / 1024),
                     mtWarning, {mbOK}, 0, mbOK);
         return;
     }

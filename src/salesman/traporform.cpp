@@ -6,12 +6,14 @@
 #include "tgifresim.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
+#include "ttarihsec.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,20 +54,32 @@ QList<GridColumn> stokKolonlari()
     };
 }
 
-QDateEdit *tarihKutusu(const QString &ad, QWidget *parent)
+// The fixed columns of the two reports: the grids show them, with zero footers, before the
+// first load too.
+DataTable siparisTablosu()
 {
-    auto *kutu = new QDateEdit(QDate::currentDate(), parent);
-    kutu->setCalendarPopup(true);
-    kutu->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    kutu->setAccessibleName(ad);
-    kutu->setMinimumWidth(130);
-    return kutu;
+    const auto metin = [](const char *ad, int boy) { return ColumnDef{QString::fromLatin1(ad), FieldType::String, boy}; };
+    const auto sayi = [](const char *ad, FieldType tur) { return ColumnDef{QString::fromLatin1(ad), tur, 0}; };
+    return DataTable({metin("SATICIADI", 50), sayi("IDNO", FieldType::Float), sayi("CARINO", FieldType::Integer),
+                      sayi("TARIH", FieldType::Date), metin("KUR", 5), sayi("KURTL", FieldType::Float),
+                      sayi("VERENIDNO", FieldType::Integer), metin("KARGO", 50), metin("TESLIM", 50),
+                      metin("VEREN", 50), metin("CARIKOD", 25), metin("CARIADI", 100), metin("DURUM", 100),
+                      metin("KARGOADI", 50), sayi("VERGI", FieldType::Float), sayi("NETTUTAR", FieldType::Float),
+                      sayi("TUTAR", FieldType::Float)});
+}
+
+DataTable stokTablosu()
+{
+    const auto metin = [](const char *ad, int boy) { return ColumnDef{QString::fromLatin1(ad), FieldType::String, boy}; };
+    const auto sayi = [](const char *ad) { return ColumnDef{QString::fromLatin1(ad), FieldType::Float, 0}; };
+    return DataTable({metin("BARKOD", 50), metin("KOD", 50), metin("ADI", 100), metin("DEPARTMAN", 50),
+                      sayi("MIKTAR"), sayi("NETTUTAR"), sayi("TLVERGI"), sayi("TUTAR")});
 }
 
 } // namespace
 
 Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, QWidget *parent)
-    : QDialog(parent), m_con(bagc.Clone()),
+    : QDialog(parent), m_con(bagc.Clone()), m_siparisTablo(siparisTablosu()), m_stokTablo(stokTablosu()),
       m_siparisTarihleri(std::make_shared<Tarihler>()), m_stokTarihleri(std::make_shared<Tarihler>())
 {
     m_bilgi.Kopyala(sbilgi);
@@ -74,8 +88,8 @@ Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
 
     auto *serit = new QHBoxLayout;
     auto *baslik = new QLabel(QStringLiteral("Tarihler"), this);
-    m_tarih1 = tarihKutusu(QStringLiteral("Tarihler: ilk tarih"), this);
-    m_tarih2 = tarihKutusu(QStringLiteral("Tarihler: son tarih"), this);
+    m_tarih1 = tarihKutusu({}, QStringLiteral("Tarihler: ilk tarih"), this);
+    m_tarih2 = tarihKutusu({}, QStringLiteral("Tarihler: son tarih"), this);
     baslik->setBuddy(m_tarih1);
     m_goster = new QPushButton(QStringLiteral("Göster"), this);
     m_goster->setAutoDefault(false);
@@ -90,6 +104,7 @@ Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
 
     m_siparisGrid = new ListGrid(this);
     m_siparisGrid->setObjectName(QStringLiteral("alinanSiparisler"));
+    m_siparisGrid->view()->setAccessibleName(QStringLiteral("Alınan Siparişler"));
     m_siparisGrid->setColumns(siparisKolonlari());
     m_siparisGrid->setFooterSummary(QStringLiteral("TARIH"), GridSummary::Count);
     m_siparisGrid->setFooterSummary(QStringLiteral("TUTAR"), GridSummary::Sum);
@@ -98,6 +113,7 @@ Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
 
     m_stokGrid = new ListGrid(this);
     m_stokGrid->setObjectName(QStringLiteral("satilanStoklar"));
+    m_stokGrid->view()->setAccessibleName(QStringLiteral("Satılan Stoklar"));
     m_stokGrid->setColumns(stokKolonlari());
     for (const char *alan : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
         m_stokGrid->setFooterSummary(QString::fromLatin1(alan), GridSummary::Sum);

@@ -18,8 +18,8 @@ GridGroups::GridGroups(GridProxy *source, QObject *parent)
     setSourceModel(source);
     // Any change of the rows below regroups them all: a reload or a sort reorders every
     // group, and regrouping 50,000 rows is a few milliseconds.
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &GridGroups::sourceChanging);
-    connect(source, &QAbstractItemModel::modelReset, this, &GridGroups::sourceChanged);
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &GridGroups::sourceResetting);
+    connect(source, &QAbstractItemModel::modelReset, this, &GridGroups::sourceReset);
     connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, &GridGroups::sourceChanging);
     connect(source, &QAbstractItemModel::layoutChanged, this, &GridGroups::sourceChanged);
     connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, &GridGroups::sourceChanging);
@@ -31,17 +31,20 @@ GridGroups::GridGroups(GridProxy *source, QObject *parent)
     connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, &GridGroups::sourceChanging);
     connect(source, &QAbstractItemModel::columnsRemoved, this, &GridGroups::sourceChanged);
     connect(source, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                if (m_batch > 0)
+                    return;
                 // An edit of the grouping field moves its row to another group.
                 if (m_groupColumn >= from.column() && m_groupColumn <= to.column()) {
                     sourceChanging();
                     sourceChanged();
                     return;
                 }
-                const QModelIndex a = mapFromSource(from), b = mapFromSource(to);
-                if (a.isValid() && b.isValid())
-                    emit dataChanged(a, b, roles);
-                footersChanged(); // they sum what changed
+                // The rows may sit in any order here, and footers sum what changed: all of it.
+                for (const Group &g : m_groups)
+                    g.footerMade = false;
+                if (rowCount() > 0)
+                    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
             });
     connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
     regroup();
@@ -52,15 +55,81 @@ const DataTable *GridGroups::table() const
     return m_source->tableModel() ? m_source->tableModel()->table() : nullptr;
 }
 
+void GridGroups::sourceResetting()
+{
+    if (m_batch > 0 || m_resetting)
+        return;
+    m_resetting = true;
+    beginResetModel();
+}
+
+void GridGroups::sourceReset()
+{
+    if (!m_resetting)
+        return;
+    m_resetting = false;
+    regroup();
+    endResetModel();
+}
+
+// Sorts, filters and rows coming and going below: a change of layout here, with the
+// current row and the selection kept on what they showed.
 void GridGroups::sourceChanging()
 {
-    if (m_changing++ == 0)
-        beginResetModel();
+    if (m_batch > 0 || m_resetting || m_changing++ > 0)
+        return;
+    emit layoutAboutToBeChanged();
+    m_heldIndexes = persistentIndexList();
+    m_held.clear();
+    for (const QModelIndex &i : std::as_const(m_heldIndexes)) {
+        Held h;
+        h.kind = rowKind(i.row());
+        h.column = i.column();
+        if (h.kind == RowKind::Data)
+            h.source = mapToSource(i);
+        else
+            h.groupText = groupText(groupOfRow(i.row()));
+        m_held.append(h);
+    }
 }
 
 void GridGroups::sourceChanged()
 {
-    if (m_changing == 0 || --m_changing > 0)
+    if (m_batch > 0 || m_resetting || m_changing == 0 || --m_changing > 0)
+        return;
+    regroup();
+    QModelIndexList now;
+    for (const Held &h : std::as_const(m_held)) {
+        QModelIndex to;
+        if (h.kind == RowKind::Data) {
+            to = mapFromSource(h.source);
+        } else {
+            for (int g = 0; g < groupCount(); ++g) {
+                if (m_groups[size_t(g)].text != h.groupText)
+                    continue;
+                const int band = bandRow(g);
+                to = index(h.kind == RowKind::Band ? band : band + 1 + (m_groups[size_t(g)].expanded
+                                                                           ? groupRowCount(g) : 0),
+                           h.column);
+            }
+        }
+        now.append(to);
+    }
+    changePersistentIndexList(m_heldIndexes, now);
+    m_heldIndexes.clear();
+    m_held.clear();
+    emit layoutChanged();
+}
+
+void GridGroups::beginBatch()
+{
+    if (m_batch++ == 0)
+        beginResetModel();
+}
+
+void GridGroups::endBatch()
+{
+    if (m_batch == 0 || --m_batch > 0)
         return;
     regroup();
     endResetModel();
@@ -299,10 +368,19 @@ QVariant GridGroups::data(const QModelIndex &index, int role) const
         return m_source->data(mapToSource(index), role);
     case RowKind::Band: {
         const QString field = m_source->headerData(m_groupColumn, Qt::Horizontal).toString();
-        const QString band = QStringLiteral("%1: %2").arg(field, m_groups[size_t(row.group)].text);
-        // Painted across the row by the grid; each cell reads it to a screen reader.
-        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+        const Group &g = m_groups[size_t(row.group)];
+        const QString band = QStringLiteral("%1: %2").arg(field, g.text);
+        // Painted across the row by the grid; each cell reads it to a screen reader, with
+        // whether the group is open.
+        if (role == Qt::AccessibleTextRole)
+            return QStringLiteral("%1 (%2 satır, %3)")
+                .arg(band)
+                .arg(g.tableRows.size())
+                .arg(g.expanded ? QStringLiteral("açık") : QStringLiteral("kapalı"));
+        if (role == Qt::ToolTipRole || role == BandTextRole)
             return band;
+        if (role == Qt::AccessibleDescriptionRole)
+            return QStringLiteral("Enter ile açılır ve kapanır");
         if (role == Qt::BackgroundRole)
             return QBrush(QColor(214, 226, 240));
         return {};

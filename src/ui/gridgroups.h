@@ -21,6 +21,7 @@ class GridGroups : public QAbstractProxyModel
 public:
     enum class RowKind { Data, Band, Footer };
     static constexpr int RowKindRole = Qt::UserRole + 40; // int(RowKind)
+    static constexpr int BandTextRole = Qt::UserRole + 41; // "FIELD: value" of a band
 
     // The summaries a footer row shows: under a table column, the count of the group's rows
     // or the sum of a column, formatted.
@@ -38,6 +39,11 @@ public:
     void setGroupColumn(int tableColumn);
     int groupColumn() const { return m_groupColumn; }
     void setSummaries(QList<Summary> summaries);
+
+    // A change of many rows below (a filter): source signals are not followed one by one;
+    // the rows are regrouped once at its end.
+    void beginBatch();
+    void endBatch();
 
     int groupCount() const { return int(m_groups.size()); }
     QString groupText(int group) const;
@@ -81,6 +87,8 @@ private:
     };
 
     const DataTable *table() const;
+    void sourceResetting();
+    void sourceReset();
     void sourceChanging();
     void sourceChanged();
     void regroup(); // groups from the proxy's rows, keeping which were open
@@ -97,4 +105,18 @@ private:
     std::vector<int> m_bandRows;     // view row of each group's band
     QSet<QString> m_open;            // texts of the open groups, across reloads
     int m_changing = 0;
+    int m_batch = 0;
+    bool m_resetting = false;
+    // Across a change of the rows below: what each persistent index (the view's current
+    // row, its selection) pointed at, to point it there again.
+    struct Held
+    {
+        QPersistentModelIndex source; // a data row's cell below
+        int group = -1;               // a band's or footer's group
+        RowKind kind = RowKind::Data;
+        int column = 0;
+        QString groupText;
+    };
+    QModelIndexList m_heldIndexes;
+    QList<Held> m_held;
 };

@@ -47,7 +47,7 @@ void GridView::paintEvent(QPaintEvent *event)
         painter.setPen(palette().color(QPalette::Text));
         const QRect text = band.adjusted(26, 0, -4, 0);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(bold).elidedText(m_groups->data(cell, Qt::AccessibleTextRole).toString(),
+                         QFontMetrics(bold).elidedText(m_groups->data(cell, GridGroups::BandTextRole).toString(),
                                                        Qt::ElideRight, text.width()));
     }
 }

@@ -82,6 +82,7 @@ struct ListGrid::Private
     GridProxy *proxy = nullptr;
     GridGroups *groups = nullptr; // over proxy, once the rows are grouped
     QString groupField;
+    bool filtering = false;
     GridDelegate *delegate = nullptr;
     GridFooter *footer = nullptr;
 
@@ -187,7 +188,10 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
     });
     connect(d->header, &GridHeader::chooserRequested, this, &ListGrid::showColumnChooser);
 
-    auto summaries = [this] { refreshFooter(); };
+    auto summaries = [this] {
+        if (!d->filtering)
+            refreshFooter();
+    };
     connect(d->proxy, &QAbstractItemModel::modelReset, this, summaries);
     connect(d->proxy, &QAbstractItemModel::layoutChanged, this, summaries);
     connect(d->proxy, &QAbstractItemModel::rowsInserted, this, summaries);
@@ -526,13 +530,26 @@ void ListGrid::setFilter(const QString &field, const QStringList &displayTexts)
     const int c = d->tableColumn(field);
     if (c < 0)
         return;
-    d->proxy->setColumnFilter(c, QSet<QString>(displayTexts.begin(), displayTexts.end()));
-    markFilteredSections();
+    filterInOneGo([&] { d->proxy->setColumnFilter(c, QSet<QString>(displayTexts.begin(), displayTexts.end())); });
 }
 
 void ListGrid::clearFilters()
 {
-    d->proxy->clearFilters();
+    filterInOneGo([&] { d->proxy->clearFilters(); });
+}
+
+// A filter takes rows out and puts them back a run at a time; the groups and the footer
+// follow once at the end, not once per run.
+void ListGrid::filterInOneGo(const std::function<void()> &change)
+{
+    d->filtering = true;
+    if (d->groups)
+        d->groups->beginBatch();
+    change();
+    if (d->groups)
+        d->groups->endBatch();
+    d->filtering = false;
+    refreshFooter();
     markFilteredSections();
 }
 

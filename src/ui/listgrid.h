@@ -156,6 +156,7 @@ protected:
 
 private:
     void followCurrentRow();
+    void filterInOneGo(const std::function<void()> &change);
     void syncGroups();
     void applyColumns();
     void reapplyWidthRule();

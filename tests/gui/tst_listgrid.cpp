@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -189,6 +190,7 @@ private slots:
         f.grid.setFooterSummary(QStringLiteral("FIYAT"), GridSummary::Sum);
         f.grid.setGroupBy(QStringLiteral("MARKA"));
         QAbstractItemModel *m = f.grid.view()->model();
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList groups{QStringLiteral("BOSCH"), QStringLiteral("CASTROL"),
                                  QStringLiteral("ÇELİK"), QStringLiteral("MANN"), QStringLiteral("VALEO")};
         QCOMPARE(f.grid.groupCount(), groups.size());
@@ -197,7 +199,8 @@ private slots:
             QVERIFY(!f.grid.isGroupExpanded(g));
         }
         QCOMPARE(m->rowCount(), 2 * groups.size()); // a band and a footer each
-        QCOMPARE(m->index(0, 1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Marka: BOSCH"));
+        QCOMPARE(m->index(0, 1).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Marka: BOSCH (2 satır, kapalı)"));
         QCOMPARE(f.grid.groupFooterText(0, QStringLiteral("STOKADI")), QStringLiteral("2"));
         QCOMPARE(f.grid.groupFooterText(0, QStringLiteral("FIYAT")), QStringLiteral("1.120,50"));
         QCOMPARE(m->index(1, f.table.indexOf(u"FIYAT")).data().toString(), QStringLiteral("1.120,50"));
@@ -216,6 +219,11 @@ private slots:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(1, 1)).center());
         QCOMPARE(f.grid.currentRow(), 3); // İLERİ VİTES DİŞLİSİ, 1000 before 120,50
         QCOMPARE(current.last().at(0).toInt(), 3);
+        // The current row stays on its row through a sort and a filter that keeps it.
+        f.grid.sortBy(QStringLiteral("FIYAT"), Qt::AscendingOrder);
+        QCOMPARE(f.grid.currentRow(), 3);
+        QCOMPARE(m->index(0, 1).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Marka: BOSCH (2 satır, açık)"));
         QVERIFY(!f.grid.grab().isNull());
 
         // From the keyboard on a band: Left closes, Right opens, Enter either way.

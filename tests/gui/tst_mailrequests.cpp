@@ -9,6 +9,7 @@
 #include "sunucuveritabani.h"
 #include "tkullanicikayit.h"
 #include "tmailform.h"
+#include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
 #include <QApplication>
@@ -102,18 +103,40 @@ private slots:
         QCOMPARE(mailAlani(QStringLiteral("konu")).toString(),
                  QStringLiteral("\"Merhaba, \"\"acil\"\"\",\"\tSekmeli satır\",,\"Şükrü Öztürk\""));
         QCOMPARE(mailAlani(QStringLiteral("sifre")).toString(), QString());
-        for (const char *alan : {"firmaadi", "adres1", "ilce", "sehir", "telefon"}) {
-            const QString kolon = QString::fromLatin1(alan);
-            const QString kart = m_db->deger(
-                QStringLiteral("SELECT c.%1 FROM cariler c WHERE c.carino = ?")
-                    .arg(kolon == u"firmaadi" ? QStringLiteral("cariadi")
-                         : kolon == u"sehir"  ? QStringLiteral("il")
-                         : kolon == u"telefon" ? QStringLiteral("tel1")
-                                              : kolon),
-                {bayi::carino}).toString();
-            QVERIFY2(!kart.isEmpty(), alan);
-            QCOMPARE(mailAlani(kolon).toString(), kart);
-        }
+        // Every field of the card as the server gives it, the password not among them.
+        const TMobilCariBilgisi *kart =
+            m_server.clientAs(QStringLiteral("BAYI")).MobilCariBilgisiGetir(0, bayiBilgisayari);
+        QVERIFY(kart);
+        const QList<std::pair<const char *, QString>> alanlar = {
+            {"firmaadi", kart->CARIADI()}, {"adres1", kart->ADRES1()},     {"adres2", kart->ADRES2()},
+            {"ilce", kart->ILCE()},         {"sehir", kart->SEHIR()},       {"telefon", kart->TEL1()},
+            {"fax", kart->FAX1()},          {"vd", kart->VERGIDAIRESI()},   {"vn", kart->VERGINO()},
+            {"yetkili", kart->YETKILI()},   {"kullaniciadi", kart->KULLANICIADI()},
+            {"mail", kart->MAIL()},         {"kargoambar", QString()},
+        };
+        for (const auto &[alan, deger] : alanlar)
+            QCOMPARE(mailAlani(QString::fromLatin1(alan)).toString(), deger);
+        QVERIFY(!kart->ADRES1().isEmpty() && !kart->VERGINO().isEmpty());
+    }
+
+    // A last line break ends the text without an empty item; a field over what the server
+    // takes is named, not cut.
+    void mailTextEndsAndLongFields()
+    {
+        ScriptedPlatform platform;
+        Tmailform form(*m_bagc, oturum());
+        form.baslik->setText(QStringLiteral("Satır sonu"));
+        form.konu->setPlainText(QStringLiteral("bir\niki\n"));
+        QSignalSpy bitti(&form, &Tmailform::gonderimBitti);
+        form.Button2->click();
+        QVERIFY(bitti.wait(20000));
+        QCOMPARE(mailAlani(QStringLiteral("konu")).toString(), QStringLiteral("bir,iki"));
+        const int once = mailSayisi();
+        form.baslik->setText(QString(1001, u'k'));
+        form.Button2->click();
+        QCOMPARE(platform.messages.last().text, QStringLiteral("Konu en fazla 1000 karakter olabilir !"));
+        QCOMPARE(form.baslik->text().size(), 1001);
+        QCOMPARE(mailSayisi(), once);
     }
 
     // Blank subject or text: the warning, and nothing sent; a text over what the server
@@ -248,7 +271,15 @@ private slots:
         QCOMPARE(mailAlani(QStringLiteral("yetkili")).toString(), QStringLiteral("Ayşe Yılmaz"));
         QCOMPARE(mailAlani(QStringLiteral("sifre")).toString(), QStringLiteral("yeni-Şifre 1"));
         QCOMPARE(mailAlani(QStringLiteral("kargoambar")).toString(), QStringLiteral("Aras"));
-        QCOMPARE(mailAlani(QStringLiteral("firmaadi")).toString(), form.firmaadi->text());
+        const QList<std::pair<const char *, QLineEdit *>> alanlar = {
+            {"firmaadi", form.firmaadi}, {"adres1", form.adres1}, {"adres2", form.adres2},
+            {"ilce", form.ilce},         {"sehir", form.sehir},   {"telefon", form.telefon},
+            {"fax", form.fax},           {"vd", form.vd},         {"vn", form.vn},
+            {"kullaniciadi", form.kullaniciadi}, {"mail", form.mail}};
+        for (const auto &[alan, edit] : alanlar)
+            QCOMPARE(mailAlani(QString::fromLatin1(alan)).toString(), edit->text());
+        // The card's district and city differ, so a swap of the two would show.
+        QVERIFY(form.ilce->text() != form.sehir->text());
     }
 };
 
