@@ -5,7 +5,7 @@
 //
 //   bench_notices [--reps N] [--banner-bytes N] [--announcements N] [--db PATH]
 
-#include "benchserver.h"
+#include "demoserver.h"
 #include "benchutil.h"
 #include "database.h"
 #include "demodata.h"
@@ -53,13 +53,8 @@ int main(int argc, char **argv)
     demo.announcements = argValue(argc, argv, "--announcements", QStringLiteral("30")).toInt();
     demo.bottomBannerBytes = argValue(argc, argv, "--banner-bytes", QStringLiteral("2097152")).toInt();
     QTemporaryDir dir;
-    const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("notices.sqlite")));
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
-        std::fprintf(stderr, "bench_notices: %s\n", qPrintable(error));
-        return 1;
-    }
     ServerProcess server;
-    if (!server.start(db))
+    if (!startDemoServer(server, demo, dir, QStringLiteral("notices.sqlite"), argValue(argc, argv, "--db", {})))
         return 1;
 
     Yapilandirma config;

@@ -6,7 +6,7 @@
 //
 //   bench_orders [--reps N] [--orders N] [--balances N] [--db PATH]
 
-#include "benchserver.h"
+#include "demoserver.h"
 #include "benchutil.h"
 #include "database.h"
 #include "demodata.h"
@@ -54,13 +54,8 @@ int main(int argc, char **argv)
     demo.dealerOrders = argValue(argc, argv, "--orders", QStringLiteral("5000")).toInt();
     demo.boardBalances = argValue(argc, argv, "--balances", QStringLiteral("3000")).toInt();
     QTemporaryDir dir;
-    const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("orders.sqlite")));
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
-        std::fprintf(stderr, "bench_orders: %s\n", qPrintable(error));
-        return 1;
-    }
     ServerProcess server;
-    if (!server.start(db))
+    if (!startDemoServer(server, demo, dir, QStringLiteral("orders.sqlite"), argValue(argc, argv, "--db", {})))
         return 1;
     TSQLConnection bagc;
     bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));

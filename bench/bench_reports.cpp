@@ -5,7 +5,7 @@
 //
 //   bench_reports [--reps N] [--orders N] [--db PATH]
 
-#include "benchserver.h"
+#include "demoserver.h"
 #include "benchutil.h"
 #include "database.h"
 #include "demodata.h"
@@ -33,13 +33,8 @@ int main(int argc, char **argv)
     demo.stocks = 500;
     demo.reportOrders = argValue(argc, argv, "--orders", QStringLiteral("50000")).toInt();
     QTemporaryDir dir;
-    const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("reports.sqlite")));
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
-        std::fprintf(stderr, "bench_reports: %s\n", qPrintable(error));
-        return 1;
-    }
     ServerProcess server;
-    if (!server.start(db))
+    if (!startDemoServer(server, demo, dir, QStringLiteral("reports.sqlite"), argValue(argc, argv, "--db", {})))
         return 1;
     TSQLConnection bagc;
     bagc.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));

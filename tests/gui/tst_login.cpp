@@ -2,6 +2,7 @@
 // the server choice, the ways out that end the process, and the main window's shell
 // (user types, close confirmation, tab loads on every show, the web-site item).
 
+#include "girissurucusu.h"
 #include "appserverprocess.h"
 #include "ayardosyasi.h"
 #include "fakeidentitysources.h"
@@ -552,18 +553,7 @@ private slots:
     {
         ScriptedPlatform platform;
         TForm1 form(config());
-        QTimer driver;
-        driver.setInterval(20);
-        connect(&driver, &QTimer::timeout, this, [&driver] {
-            auto *login = qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver.stop();
-            login->adi->setText(QStringLiteral("BAYI"));
-            login->sifre->setText(QStringLiteral("BAYI123"));
-            login->Button1->click();
-        });
-        driver.start();
+        const GirisSurucusu driver(QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
         QSignalSpy refreshed(&form, &TForm1::baslangicYenilendi);
         QVERIFY(form.FormCreate());
         QVERIFY(refreshed.wait(10000));

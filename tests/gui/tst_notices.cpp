@@ -6,6 +6,7 @@
 #include "appserverprocess.h"
 #include "bannerkarari.h"
 #include "duyurubaglantisi.h"
+#include "girissurucusu.h"
 #include "hedef.h"
 #include "ilanresmi.h"
 #include "kayanserit.h"
@@ -56,18 +57,7 @@ class tst_Notices : public QObject
     {
         auto form = std::make_unique<TForm1>(config());
         DuyurulariBagla(*form, nullptr);
-        QTimer driver;
-        driver.setInterval(20);
-        connect(&driver, &QTimer::timeout, this, [&driver] {
-            auto *login = qobject_cast<Tgirisform *>(QApplication::activeModalWidget());
-            if (!login)
-                return;
-            driver.stop();
-            login->adi->setText(QStringLiteral("BAYI"));
-            login->sifre->setText(QStringLiteral("BAYI123"));
-            login->Button1->click();
-        });
-        driver.start();
+        const GirisSurucusu driver(QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
         QSignalSpy refreshed(form.get(), &TForm1::baslangicYenilendi);
         if (!form->FormCreate() || !refreshed.wait(30000))
             return nullptr;
