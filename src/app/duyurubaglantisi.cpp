@@ -5,7 +5,9 @@
 #include "bannerkarari.h"
 #include "duyurugorunumu.h"
 #include "hedef.h"
+#include "errors.h"
 #include "kayanserit.h"
+#include "numberpattern.h"
 #include "sekmekontrol.h"
 #include "stoklistesi.h"
 #include "tacilisreklam.h"
@@ -37,20 +39,20 @@ void pencerede(const Pencere &pencere, const std::function<void(TForm1 &)> &is)
     });
 }
 
-// A connection of the step's own, opened with the message when the server is away.
+// A connection of the step's own. A server out of reach ends the refresh here, without a
+// message box: it would wait for a click while the channel brings the window back by
+// itself, and the header already says the server is away.
 std::unique_ptr<TSQLConnection> ac(const TSQLConnection &ana)
 {
     auto c = ana.Clone();
-    if (!BaglantiAc(*c, 1))
-        return nullptr;
+    if (!BaglantiAc(*c, 0))
+        throw ConnectionError(QStringLiteral("the server could not be reached"));
     return c;
 }
 
 void KayanYaziAl(const Pencere &pencere, const TSQLConnection &ana)
 {
     const auto c = ac(ana);
-    if (!c)
-        return;
     const auto kapat = qScopeGuard([&] { c->Close(); });
     TServerMethods1Client client(c.get(), false);
     const QString metin = client.KayanYaziGetir();
@@ -76,8 +78,6 @@ struct Banner
 Banner bannerAl(const TSQLConnection &ana, bool alt)
 {
     const auto c = ac(ana);
-    if (!c)
-        return {};
     const auto kapat = qScopeGuard([&] { c->Close(); });
     TServerMethods1Client client(c.get(), false);
     qint64 duyurulan = 0;
@@ -150,8 +150,6 @@ void AcilisReklamAdetAl(const Pencere &pencere, const TSQLConnection &ana)
 {
     pencerede(pencere, [](TForm1 &f) { f._acilisadet = 0; });
     const auto c = ac(ana);
-    if (!c)
-        return;
     const auto kapat = qScopeGuard([&] { c->Close(); });
     TServerMethods1Client client(c.get(), false);
     const int adet = client.AcilisReklamAdet(); // an error leaves the count at 0
@@ -161,22 +159,12 @@ void AcilisReklamAdetAl(const Pencere &pencere, const TSQLConnection &ana)
     });
 }
 
-// A count as the captions print a double: up to 15 significant digits, no trailing zeros,
-// no thousands separator, the user's decimal separator.
-QString genelBicim(double sayi)
-{
-    QLocale yerel;
-    yerel.setNumberOptions(QLocale::OmitGroupSeparator);
-    return yerel.toString(sayi, 'g', 15);
-}
 
 void BalonYaz(const Pencere &pencere, const TSQLConnection &ana)
 {
     auto kopya = std::make_unique<TSonucBilgisi>();
     pencerede(pencere, [&](TForm1 &f) { kopya->Kopyala(f.sbilgi()); });
     const auto c = ac(ana);
-    if (!c)
-        return;
     const auto kapat = qScopeGuard([&] { c->Close(); });
     TServerMethods1Client client(c.get(), false);
     const DataTable satirlar = client.BalonGetir(std::move(kopya));
@@ -194,10 +182,12 @@ void BalonYaz(const Pencere &pencere, const TSQLConnection &ana)
         for (int i = 0; i < 5; ++i) {
             // A count the server left empty keeps its caption as it is.
             if (satirlar.isNull(r, i)) {
+                qWarning().noquote() << QStringLiteral("counter %1 came empty; its caption stays").arg(i);
                 basliklar << QString();
                 continue;
             }
-            const QString sayi = i == 4 ? genelBicim(satirlar.toDouble(r, i))
+            // A double in the general format: 15 digits, the user's decimal separator.
+            const QString sayi = i == 4 ? FormatFloat({}, satirlar.toDouble(r, i))
                                         : QString::number(satirlar.toInt(r, i));
             basliklar << sayi + QString::fromUtf16(sekmeler[i].second);
         }
@@ -253,7 +243,8 @@ void DuyurulariBagla(TForm1 &form, StokListesi *stokListesi)
         auto *dialog = new Tacilisreklam(pencere->bagc(), pencere);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         *acik = dialog;
-        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, hedefler](int sonuc) {
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, hedefler, acik](int sonuc) {
+            *acik = nullptr; // closed: the next refresh opens the ads anew
             if (sonuc != QDialog::Accepted)
                 return;
             // The dialog is gone before the user is taken anywhere.

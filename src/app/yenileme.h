@@ -2,8 +2,9 @@
 
 // The main window's refresh, at start-up and after every server notification: the header
 // on the window thread, then each step on a worker, one after another and each on its own
-// (a step that fails is logged, and the next runs), then the closing step on the window
-// thread. Steps hand their window updates over with SenkronGuncelle.
+// (a step that fails is logged, and the next runs; one that cannot reach the server ends
+// the refresh, closing step included), then the closing step on the window thread. Steps
+// hand their window updates over with SenkronGuncelle.
 //
 // A refresh asked for while one runs follows it; further asks meanwhile join that one, so
 // a burst of notifications gives two refreshes, not one per notification.

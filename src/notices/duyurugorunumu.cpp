@@ -83,6 +83,7 @@ DuyuruGorunumu::DuyuruGorunumu(const TSQLConnection &bagc, BusyIndicator *busy, 
     m_model = new DuyuruModeli(this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("cxGridduyuru"));
+    m_view->setAccessibleName(QStringLiteral("Duyurular"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new ResimHucresi(m_view));
     m_view->horizontalHeader()->hide();

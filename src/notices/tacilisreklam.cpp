@@ -4,6 +4,7 @@
 #include "baglantiac.h"
 #include "errors.h"
 #include "ilanresmi.h"
+#include "mesajgoster.h"
 #include "tgifresim.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
@@ -30,6 +31,8 @@ Tacilisreklam::Tacilisreklam(const TSQLConnection &bagc, QWidget *parent)
     bold.setPixelSize(16);
     Label1->setFont(bold);
     cxImage1 = new YakinlastirmaliResim(this);
+    cxImage1->resim()->setAccessibleName(QStringLiteral("Reklam resmi"));
+    cxImage1->resim()->setAccessibleDescription(QStringLiteral("Tıklayınca reklamın gösterdiği yere gider"));
     Button1 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), QString(), this);
     Button2 = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), QString(), this);
     Button1->setAccessibleName(QStringLiteral("Önceki"));
@@ -125,6 +128,7 @@ void Tacilisreklam::REsimGoster(int n)
 
     struct Reklam
     {
+        bool acilmadi = false;
         bool okundu = false;
         int adet = 0;
         QString baslik, arama;
@@ -135,8 +139,11 @@ void Tacilisreklam::REsimGoster(int n)
     std::shared_ptr<bool> alive = m_alive;
     Async([reklam, baglanti, n] {
         const auto kapat = qScopeGuard([&baglanti] { baglanti->Close(); });
-        if (!BaglantiAc(*baglanti, 1))
+        // The message waits for the window thread: a dialog closed meanwhile says nothing.
+        if (!BaglantiAc(*baglanti, 0)) {
+            reklam->acilmadi = true;
             return;
+        }
         try {
             TServerMethods1Client client(baglanti.get(), false);
             reklam->adet = client.AcilisReklamAdet();
@@ -158,6 +165,8 @@ void Tacilisreklam::REsimGoster(int n)
     })->Await([this, reklam, alive] {
         if (!*alive)
             return;
+        if (reklam->acilmadi)
+            MesajGoster(QString::fromUtf16(baglantiKurulamiyor), mtError, {mbOK}, 0, mbOK);
         if (reklam->okundu) {
             m_adet = reklam->adet;
             m_sirasi = qBound(1, m_sirasi, qMax(1, m_adet));

@@ -18,6 +18,8 @@ YakinlastirmaliResim::YakinlastirmaliResim(QWidget *parent) : QWidget(parent)
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->installEventFilter(this);
+    // Keys belong to whoever holds the picture (the ads dialog reads every one).
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_slider = new QSlider(Qt::Horizontal, this);
     m_slider->setRange(25, 400);
     m_slider->setValue(100);
@@ -54,8 +56,10 @@ void YakinlastirmaliResim::relayout()
     if (fit.width() > view.width() || fit.height() > view.height())
         fit.scale(view, Qt::KeepAspectRatio);
     const QSize size = (QSizeF(fit) * (m_slider->value() / 100.0)).toSize().expandedTo({1, 1});
-    m_label->setPixmap(QPixmap::fromImage(
-        m_image.scaled(size * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    QPixmap pixmap = QPixmap::fromImage(
+        m_image.scaled(size * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    m_label->setPixmap(pixmap);
     m_label->resize(size.expandedTo(view));
 }
 

@@ -171,7 +171,6 @@ private slots:
         ScriptedPlatform platform;
         const auto form = pencere();
         QVERIFY(form);
-        reklamlariKapat();
         const QString ticker = m_db->deger(QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = 'kayanyazi'")).toString();
         QCOMPARE(form->kayanyazi->html(), ticker);
         const int duyuru = m_db->deger(QStringLiteral("SELECT COUNT(*) FROM duyurular WHERE tur = 0")).toInt();
@@ -189,7 +188,7 @@ private slots:
         QCOMPARE(form->kayanyazi->html(), QStringLiteral("<b>Yeni</b> fiyat listesi"));
         QCOMPARE(sekme(*form, TForm1::sTabSheetduyuru), QStringLiteral("%1=Duyurular").arg(duyuru + 1));
         QCOMPARE(sekme(*form, TForm1::ssepet), QStringLiteral("%1=Sepet").arg(sepetSatiri()));
-        // The ads came again, in one dialog.
+        // The ads, open since the start, read again in the same dialog.
         int dialogs = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
             dialogs += qobject_cast<Tacilisreklam *>(w) && w->isVisible();
@@ -212,11 +211,15 @@ private slots:
         m_server.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!form->kanalDurumu->isHidden(), 10000);
         QVERIFY(!kanal->isRegistered());
+        // A refresh while the server is away stops at its first step without a message box.
+        QSignalSpy refreshed(form.get(), &TForm1::geriBildirimYenilendi);
+        form->GeriBildirimAlQue();
+        QVERIFY(refreshed.wait(30000));
         QVERIFY2(m_server.start({QStringLiteral("--port"), QString::number(port), QStringLiteral("--web-port"),
                                  QString::number(webPort)}),
                  qPrintable(m_server.error()));
         m_db = std::make_unique<SunucuVeritabani>(m_server.databasePath(), QStringLiteral("noticestest2"));
-        QSignalSpy refreshed(form.get(), &TForm1::geriBildirimYenilendi);
+        refreshed.clear();
         QTRY_VERIFY_WITH_TIMEOUT(kanal->isRegistered(), 40000);
         QVERIFY(form->kanalDurumu->isHidden());
         QVERIFY(refreshed.wait(20000) || !refreshed.isEmpty()); // what was missed is shown
@@ -228,6 +231,7 @@ private slots:
         QVERIFY(refreshed.wait(20000) || !refreshed.isEmpty());
         QCOMPARE(form->kayanyazi->html(), QStringLiteral("Yeniden başladık"));
         reklamlariKapat();
+        QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.value(0).text));
     }
 
     // A banner step that fails leaves the banner and the steps after it still run.
@@ -246,6 +250,7 @@ private slots:
         QCOMPARE(m_db->calistir(QStringLiteral("ALTER TABLE bannerlar_yok RENAME TO bannerlar")), QString());
         QCOMPARE(sekme(*form, TForm1::ssepet), QStringLiteral("%1=Sepet").arg(sepetSatiri()));
         QCOMPARE(form->RxGIFAnimator2->height(), height);
+        QVERIFY(form->_acilisadet > 0); // the ad count ran after the banners
         reklamlariKapat();
     }
 
@@ -261,8 +266,8 @@ private slots:
         for (int i = 0; i < 20; ++i)
             form->GeriBildirimAlQue();
         QVERIFY(form->yenileme()->bekleyenVar());
-        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 30000);
-        QVERIFY(!form->yenileme()->calisiyor());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->yenileme()->calisiyor() && !form->yenileme()->bekleyenVar(), 30000);
+        QCOMPARE(refreshed.size(), 2);
         reklamlariKapat();
     }
 
@@ -279,6 +284,10 @@ private slots:
         d.show();
         QVERIFY(loaded.wait(20000));
         QCOMPARE(d.adet(), adet);
+        // Nothing inside takes the keyboard: the dialog reads every key.
+        for (QWidget *w : d.findChildren<QWidget *>())
+            QVERIFY2(w->focusPolicy() == Qt::NoFocus || !w->isVisible() || qobject_cast<QLabel *>(w),
+                     qPrintable(w->metaObject()->className()));
         QCOMPARE(d.Label2->text(), QStringLiteral("1 / %1").arg(adet));
         QVERIFY(!d.cxImage1->image().isNull());
         QVERIFY(!d.Label1->text().isEmpty());
