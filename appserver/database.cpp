@@ -1,9 +1,12 @@
 #include "database.h"
 
+#include "searchindex.h"
+
 #include "accounts.h"
 #include "demodata.h"
 #include "errors.h"
 #include "passwords.h"
+#include "searchindex.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -145,8 +148,9 @@ QString prepare(const QString &path, const DemoOptions &demo)
         QSqlQuery empty(db);
         if (!empty.exec(QStringLiteral("SELECT COUNT(*) FROM kullanicilar")) || !empty.next())
             return empty.lastError().text();
-        if (empty.value(0).toInt() == 0) {
-            empty.finish();
+        const bool noUsers = empty.value(0).toInt() == 0;
+        empty.finish(); // no statement may be left running: the search index may be rebuilt
+        if (noUsers) {
             // The whole fill is one transaction: with the default 2 MB cache its pages would
             // spill to the log and be read back while it runs.
             exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
@@ -157,6 +161,7 @@ QString prepare(const QString &path, const DemoOptions &demo)
                 return db.lastError().text();
             exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
+        searchindex::ensure(db);
         passwords::hashPlainPasswords(db);
         return {};
     } catch (const TrelvanError &e) {

@@ -5,6 +5,7 @@
 #include "dealerchecks.h"
 #include "numberpattern.h"
 #include "pricing.h"
+#include "searchindex.h"
 #include "sqlsupport.h"
 
 #include <QSqlQuery>
@@ -101,6 +102,11 @@ void trelvanStokAraGetir(CallContext &ctx)
     QVariantList values;
     for (const QString &word : searchWords(ctx.text(0))) {
         const QString compact = compactCode(word);
+        // The index narrows the stocks to look at; the word is still checked on each.
+        if (const QString match = searchindex::matchOf(word, compact); !match.isEmpty()) {
+            conditions << QStringLiteral("s.stokno IN (SELECT rowid FROM stoklar_ara WHERE stoklar_ara MATCH ?)");
+            values << match;
+        }
         if (compact.isEmpty()) {
             conditions << QStringLiteral("instr(s.arama, ?) > 0");
             values << word;

@@ -95,18 +95,7 @@ CREATE TABLE stoklar (
 );
 CREATE INDEX stoklar_barkod ON stoklar(barkod);
 
--- A stock written with an empty search text gets it here: codes, OEM numbers and names,
--- Turkish letters folded to their Latin base letters and upper case, as foldForSearch
--- folds what the user types. A writer may also fill arama itself in the same form.
-CREATE TRIGGER stoklar_arama AFTER INSERT ON stoklar WHEN new.arama = ''
-BEGIN UPDATE stoklar SET arama = upper(
-    replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(
-        new.kod || ' ' || new.barkod || ' ' || new.oemno || ' ' || new.oem1 || ' ' || new.oem2 || ' ' ||
-        new.oem3 || ' ' || new.oem4 || ' ' || new.ureticikodu || ' ' || new.adi || ' ' || new.digeradi
-    , 'ğ', 'g'), 'ü', 'u'), 'ş', 's'), 'ö', 'o'), 'ç', 'c')
-    , 'ı', 'i'), 'İ', 'I'), 'Ğ', 'G'), 'Ü', 'U'), 'Ş', 'S')
-    , 'Ö', 'O'), 'Ç', 'C'), 'â', 'a'), 'î', 'i'), 'û', 'u')
-    ) WHERE stokno = new.stokno; END;
+-- The search text's triggers and its index are made by the server (searchindex.h).
 
 CREATE TABLE stokresimleri (        -- product pictures served over HTTP
     stokno  INTEGER PRIMARY KEY REFERENCES stoklar(stokno),

@@ -47,6 +47,9 @@ AppServerProcess::~AppServerProcess()
 
 bool AppServerProcess::start(const QStringList &extraArgs)
 {
+    // A restart reads only what the new process prints.
+    m_output.clear();
+    m_clients.clear();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // The server takes the last --db it is given.
     m_databaseInUse = databasePath();

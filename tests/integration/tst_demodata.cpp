@@ -59,7 +59,9 @@ QStringList tables(QSqlDatabase db)
 {
     QStringList names;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    // The search index and its own tables are made from stoklar, not by the demo data.
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'stoklar!_ara%' "
+                          "ESCAPE '!' ORDER BY name"));
     while (q.next())
         names << q.value(0).toString();
     return names;

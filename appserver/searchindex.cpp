@@ -1,0 +1,124 @@
+#include "searchindex.h"
+
+#include "database.h"
+#include "errors.h"
+#include "sqlsupport.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace searchindex {
+namespace {
+
+// The fields a stock is found by, folded as foldForSearch folds what the user types:
+// Turkish letters to their Latin base letters, then upper case. row: "new".
+QString foldedSearchText(const QString &row)
+{
+    QString text;
+    for (const char *field : {"kod", "barkod", "oemno", "oem1", "oem2", "oem3", "oem4", "ureticikodu", "adi", "digeradi"})
+        text += (text.isEmpty() ? QString() : QStringLiteral(" || ' ' || ")) + row + u'.' + QLatin1String(field);
+    static const char *const letters[][2] = {{"ğ", "g"}, {"ü", "u"}, {"ş", "s"}, {"ö", "o"}, {"ç", "c"},
+                                             {"ı", "i"}, {"İ", "I"}, {"Ğ", "G"}, {"Ü", "U"}, {"Ş", "S"},
+                                             {"Ö", "O"}, {"Ç", "C"}, {"â", "a"}, {"î", "i"}, {"û", "u"}};
+    for (const auto &l : letters)
+        text = QStringLiteral("replace(%1, '%2', '%3')").arg(text, QString::fromUtf8(l[0]), QString::fromUtf8(l[1]));
+    return QStringLiteral("upper(%1)").arg(text);
+}
+
+// A search text without the separators of a code (compactCode's).
+QString compacted(const QString &column)
+{
+    return QStringLiteral("replace(replace(replace(replace(%1, ' ', ''), '-', ''), '.', ''), '/', '')").arg(column);
+}
+
+QStringList triggers()
+{
+    const QString indexRow = QStringLiteral("INSERT INTO stoklar_ara (rowid, arama, sikistirilmis) "
+                                            "SELECT stokno, arama, %1 FROM stoklar WHERE stokno = %2.stokno")
+                                 .arg(compacted(QStringLiteral("arama")));
+    return {
+        // A stock written with an empty search text gets it; a writer may fill it itself.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_arama AFTER INSERT ON stoklar WHEN new.arama = '' "
+                       "BEGIN UPDATE stoklar SET arama = %1 WHERE stokno = new.stokno; END")
+            .arg(foldedSearchText(QStringLiteral("new"))),
+        // A changed name, code or OEM number is found by its new text.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_arama_degisti AFTER UPDATE OF kod, barkod, oemno, "
+                       "oem1, oem2, oem3, oem4, ureticikodu, adi, digeradi ON stoklar "
+                       "BEGIN UPDATE stoklar SET arama = %1 WHERE stokno = new.stokno; END")
+            .arg(foldedSearchText(QStringLiteral("new"))),
+        // The index follows the search text; read from the row, whichever trigger ran first.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_ekle AFTER INSERT ON stoklar BEGIN %1; END")
+            .arg(indexRow.arg(QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_degis AFTER UPDATE OF arama ON stoklar "
+                       "BEGIN DELETE FROM stoklar_ara WHERE rowid = old.stokno; %1; END")
+            .arg(indexRow.arg(QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_sil AFTER DELETE ON stoklar "
+                       "BEGIN DELETE FROM stoklar_ara WHERE rowid = old.stokno; END"),
+    };
+}
+
+bool agrees(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    // Damage inside the index, then rows missing, extra or out of step.
+    if (!q.exec(QStringLiteral("INSERT INTO stoklar_ara (stoklar_ara) VALUES ('integrity-check')")))
+        return false;
+    if (!q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM stoklar) = (SELECT COUNT(*) FROM stoklar_ara) AND "
+                               "NOT EXISTS (SELECT 1 FROM stoklar s LEFT JOIN stoklar_ara a ON a.rowid = s.stokno "
+                               "WHERE a.arama IS NOT s.arama)")) ||
+        !q.next())
+        return false;
+    return q.value(0).toBool();
+}
+
+} // namespace
+
+void ensure(QSqlDatabase db)
+{
+    QSqlQuery probe(db);
+    const bool exists = probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'stoklar_ara'")) &&
+                        probe.next();
+    probe.finish();
+    if (exists && agrees(db))
+        return;
+    if (exists)
+        qWarning().noquote() << QStringLiteral("the stock search index does not agree with the stocks: building it again");
+    WriteTransaction tx(db);
+    database::exec(db, QStringLiteral("DROP TABLE IF EXISTS stoklar_ara"));
+    // Case as stored (the text is folded already); positions are not kept, since the
+    // search checks each candidate itself.
+    database::exec(db, QStringLiteral("CREATE VIRTUAL TABLE stoklar_ara USING fts5(arama, sikistirilmis, "
+                                      "tokenize = 'trigram case_sensitive 1', detail = 'column')"));
+    database::exec(db, QStringLiteral("INSERT INTO stoklar_ara (rowid, arama, sikistirilmis) "
+                                      "SELECT stokno, arama, %1 FROM stoklar")
+                           .arg(compacted(QStringLiteral("arama"))));
+    for (const QString &sql : triggers())
+        database::exec(db, sql);
+    tx.commit();
+}
+
+QString matchOf(const QString &word, const QString &compact)
+{
+    // Trigrams find nothing shorter than three letters.
+    if (word.size() < 3 || (!compact.isEmpty() && compact.size() < 3))
+        return {};
+    // Without positions in the index a substring is asked for as all its trigrams, each a
+    // quoted term (so no text of the user's is read as query syntax).
+    const auto trigrams = [](const QString &text) {
+        QStringList terms;
+        for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+            QString term = text.mid(i, 3);
+            term = u'"' + term.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            if (!terms.contains(term))
+                terms << term;
+        }
+        return u'(' + terms.join(QStringLiteral(" AND ")) + u')';
+    };
+    QString match = QStringLiteral("arama : ") + trigrams(word);
+    if (!compact.isEmpty())
+        match += QStringLiteral(" OR sikistirilmis : ") + trigrams(compact);
+    return match;
+}
+
+} // namespace searchindex
