@@ -19,6 +19,7 @@
 #include "database.h"
 #include "demodata.h"
 #include "errors.h"
+#include "pricing.h"
 #include "records.h"
 #include "rpcmessage.h"
 #include "tservermethods1client.h"
@@ -127,6 +128,26 @@ int main(int argc, char **argv)
             return std::vector<WireValue>{text, QString::fromUtf8(recordToJson(session))};
         };
 
+        // The filter the search had before its index: every stock's text looked at, the same
+        // words, the same order; beside the indexed one, in this run.
+        std::vector<double> scanT = bench::timeRuns(reps, [&] {
+            QStringList conditions;
+            QVariantList values;
+            for (const QString &word : searchWords(text)) {
+                conditions << QStringLiteral("(instr(arama, ?) > 0 OR instr(replace(replace(replace(replace("
+                                             "arama, ' ', ''), '-', ''), '.', ''), '/', ''), ?) > 0)");
+                values << word << compactCode(word);
+            }
+            QSqlQuery q(database::forThisThread(db));
+            q.prepare(QStringLiteral("SELECT stokno FROM stoklar WHERE %1 ORDER BY kalan DESC, adi, stokno")
+                          .arg(conditions.isEmpty() ? QStringLiteral("0") : conditions.join(QStringLiteral(" AND "))));
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            q.exec();
+            while (q.next()) {
+            }
+        });
+
         std::vector<double> handlerT, encodeT, loggedT, endToEndT;
         int rows = -1, columns = 0;
         qsizetype replyBytes = 0;
@@ -179,6 +200,7 @@ int main(int argc, char **argv)
             server.fingerprint.isEmpty() ? "plain" : "TLS",
             shape ? qPrintable(shape->text()) : "loopback", reps);
         row("server: handler in this process (query+price+table)", handlerT);
+        row("the former filter alone: a scan of every stock", scanT);
         row("server: encodeReply of its table", encodeT);
         row("server: the call as trelvan-appserver logs it", loggedT);
         row("end to end (TServerMethods1Client)", endToEndT);
