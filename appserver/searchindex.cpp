@@ -47,8 +47,10 @@ QStringList triggers()
                        "oem1, oem2, oem3, oem4, ureticikodu, adi, digeradi ON stoklar "
                        "BEGIN UPDATE stoklar SET arama = %1 WHERE stokno = new.stokno; END")
             .arg(foldedSearchText(QStringLiteral("new"))),
-        // The index follows the search text; read from the row, whichever trigger ran first.
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_ekle AFTER INSERT ON stoklar BEGIN %1; END")
+        // The index follows the search text, read from the row: whichever of these
+        // triggers runs first, the stock ends up in the index once, with its text.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_ekle AFTER INSERT ON stoklar "
+                       "BEGIN DELETE FROM stoklar_ara WHERE rowid = new.stokno; %1; END")
             .arg(indexRow.arg(QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS stoklar_ara_degis AFTER UPDATE OF arama ON stoklar "
                        "BEGIN DELETE FROM stoklar_ara WHERE rowid = old.stokno; %1; END")
