@@ -3,12 +3,16 @@
 #include "calldispatcher.h"
 #include "database.h"
 #include "dealerchecks.h"
+#include "errors.h"
 #include "numberpattern.h"
 #include "pricing.h"
 #include "searchindex.h"
 #include "sqlsupport.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,11 +38,79 @@ const QList<ColumnDef> &stockColumns()
     return columns;
 }
 
+// SQLite's own statement on the connection Qt opened: a large answer is read a cell at a
+// time straight into the table, without a variant per cell (about 15 µs a row otherwise).
+class Statement
+{
+public:
+    Statement(QSqlDatabase db, const QString &sql, const QVariantList &values)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            throw RemoteError(QStringLiteral("Database error: not an SQLite connection"));
+        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray text = values[i].toString().toUtf8();
+            if (sqlite3_bind_text(m_stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                fail();
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    bool isNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+    double real(int c) const { return sqlite3_column_double(m_stmt, c); }
+    qint64 integer(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    QByteArrayView text(int c) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+        return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, c));
+    }
+    // The cell into the table's next column, as its type reads it (what appendCell does
+    // with a variant).
+    void append(DataTable &t, int c) const
+    {
+        if (isNull(c)) {
+            t.appendNull();
+            return;
+        }
+        switch (t.columnDef(t.pendingColumn()).type) {
+        case FieldType::Integer:
+        case FieldType::LargeInt: t.appendInt(integer(c)); break;
+        case FieldType::String:
+        case FieldType::Memo: t.appendText(text(c)); break;
+        default: t.appendDouble(real(c)); break;
+        }
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw RemoteError(QStringLiteral("Database error: ") + QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
 // Stocks chosen by where (on s = stoklar) with its bound values, priced for account.
 DataTable stockTable(QSqlDatabase db, const Account &account, const QString &where,
                      const QVariantList &values)
 {
-    QSqlQuery q = database::query(
+    Statement q(
         db,
         QStringLiteral(
             "SELECT s.durum, s.oem1, s.oem2, s.oem3, s.barkod, s.adi, s.oem4, s.stokno,"
@@ -53,31 +125,31 @@ DataTable stockTable(QSqlDatabase db, const Account &account, const QString &whe
 
     DataTable t(stockColumns());
     while (q.next()) {
-        const double listeFiyat = q.value(23).toDouble();
-        const double kampFiyat = q.value(24).toDouble();
-        const double kdv = q.value(20).toDouble();
+        const double listeFiyat = q.real(23);
+        const double kampFiyat = q.real(24);
+        const double kdv = q.real(20);
         const StockPrice p = priceStock(listeFiyat, kampFiyat, kdv, account.rates);
         const double indirim =
             listeFiyat > 0 ? RoundCents((listeFiyat - p.netFiyat) * 100 / listeFiyat) : 0;
         for (int c = 0; c <= 15; ++c) // DURUM .. MARKA, as selected
-            appendCell(t, q.value(c));
+            q.append(t, c);
         t.appendDouble(p.fiyat);
-        appendCell(t, q.value(16)); // MODEL
-        appendCell(t, q.value(17)); // ANAGRUP
-        appendCell(t, q.value(18)); // KALAN
-        appendCell(t, q.value(19)); // PKOD
+        q.append(t, 16); // MODEL
+        q.append(t, 17); // ANAGRUP
+        q.append(t, 18); // KALAN
+        q.append(t, 19); // PKOD
         t.appendDouble(kdv);
-        appendCell(t, q.value(21)); // ALINANSIPARIS
-        appendCell(t, q.value(22)); // VERILENSIPARIS
+        q.append(t, 21); // ALINANSIPARIS
+        q.append(t, 22); // VERILENSIPARIS
         t.appendDouble(listeFiyat);
         t.appendDouble(p.kampanyali ? kampFiyat : 0);
         t.appendDouble(listeFiyat); // ESKIFIYAT: the price before any campaign
-        t.appendInt(q.value(27).toInt());
-        t.appendInt(q.value(25).toInt() ? 1 : 0);
+        t.appendInt(q.integer(27));
+        t.appendInt(q.integer(25) ? 1 : 0);
         t.appendInt(p.kampanyali);
         t.appendText(QStringView(p.indirimYazi));
         t.appendDouble(indirim);
-        appendCell(t, q.value(26)); // FINISHKOD
+        q.append(t, 26); // FINISHKOD
         t.appendDouble(p.netFiyat);
         t.appendDouble(p.kdvDahil);
         for (const double r : p.rates)
