@@ -12,6 +12,7 @@
 #include "loginservice.h"
 #include "logtext.h"
 #include "notifications.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 #include "tlsidentity.h"
 
@@ -292,9 +293,13 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
     // Who this connection is: the token of its greeting or of a login made on it.
     std::optional<Identity> identity;
     QString token;
+    coding::Coding replyCoding = coding::Coding::None;
     try {
         try {
-            token = rpc::helloToken(reader.read(greetingBy, greetingBy, limits.maxPreLoginRequestBytes));
+            const rpc::Hello hello =
+                rpc::decodeHello(reader.read(greetingBy, greetingBy, limits.maxPreLoginRequestBytes));
+            token = hello.token;
+            replyCoding = coding::choose(hello.codings);
             if (!token.isEmpty() && !(identity = tokens.use(token, nowMs())))
                 throw RequestRefused(login::sessionEndedText());
         } catch (const ProtocolError &e) {
@@ -306,7 +311,11 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
             throw RequestRefused(
                 QStringLiteral("No greeting within %1 s").arg(limits.greetingMs / 1000.0));
         }
-        frame::write(socket, rpc::encodeHello(), writeLimitMs);
+        frame::write(socket,
+                     rpc::encodeHello({}, replyCoding == coding::Coding::None
+                                              ? QStringList()
+                                              : QStringList{coding::name(replyCoding)}),
+                     writeLimitMs);
         for (bool first = true;; first = false) {
             // Before a login a connection may only log in: it gets little time and room.
             const QByteArray payload =
@@ -387,7 +396,7 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                 outcome = QStringLiteral("error: ") + why;
                 reply = rpc::encodeError(why);
             }
-            frame::write(socket, reply, writeLimitMs);
+            frame::write(socket, coding::wrap(std::move(reply), replyCoding), writeLimitMs);
             qInfo().noquote() << QStringLiteral("%1%2 %3 %4 ms %5")
                                      .arg(who, identity ? u' ' + identity->userName : QString(),
                                           logSafe(name, 80))

@@ -31,11 +31,11 @@ void enterArray(CborCursor &cursor, const QString &what)
 
 } // namespace
 
-QByteArray encodeHello(const QString &token)
+QByteArray encodeHello(const QString &token, const QStringList &codings)
 {
     QByteArray out;
     QCborStreamWriter w(&out);
-    w.startMap(token.isEmpty() ? 2 : 3);
+    w.startMap(2 + (token.isEmpty() ? 0 : 1) + (codings.isEmpty() ? 0 : 1));
     w.append(QLatin1StringView("hello"));
     w.append(QLatin1StringView("trelvan-rpc"));
     w.append(QLatin1StringView("version"));
@@ -44,15 +44,23 @@ QByteArray encodeHello(const QString &token)
         w.append(QLatin1StringView("token"));
         w.append(token);
     }
+    if (!codings.isEmpty()) {
+        w.append(QLatin1StringView("codings"));
+        w.startArray(quint64(codings.size()));
+        for (const QString &c : codings)
+            w.append(c);
+        w.endArray();
+    }
     w.endMap();
     return out;
 }
 
-QString helloToken(QByteArrayView payload)
+Hello decodeHello(QByteArrayView payload)
 {
     CborCursor cursor(payload);
     enterMap(cursor);
-    QString hello, error, token;
+    QString hello, error;
+    Hello result;
     qint64 version = -1;
     while (cursor.hasNext()) {
         const QString key = readText(cursor);
@@ -61,9 +69,19 @@ QString helloToken(QByteArrayView payload)
         } else if (key == u"error") {
             error = readText(cursor);
         } else if (key == u"token") {
-            token = readText(cursor);
+            result.token = readText(cursor);
         } else if (key == u"version" && cursor.isInteger()) {
             version = cursor.readInteger();
+        } else if (key == u"codings" && cursor.kind() == CborCursor::Kind::Array) {
+            // A peer offers a few; more is not a greeting but a burden.
+            cursor.enter();
+            while (cursor.hasNext()) {
+                const QString c = readText(cursor);
+                if (result.codings.size() >= 16)
+                    protocolFail(QStringLiteral("a greeting offers too many codings"));
+                result.codings << c;
+            }
+            cursor.leave();
         } else {
             skipValue(cursor);
         }
@@ -77,12 +95,17 @@ QString helloToken(QByteArrayView payload)
         throw ProtocolError(QStringLiteral("The peer speaks protocol version %1; this program speaks %2")
                                 .arg(version)
                                 .arg(protocolVersion));
-    return token;
+    return result;
+}
+
+QString helloToken(QByteArrayView payload)
+{
+    return decodeHello(payload).token;
 }
 
 void checkHello(QByteArrayView payload)
 {
-    helloToken(payload);
+    decodeHello(payload);
 }
 
 QByteArray encodeCall(const MethodInfo &method, const std::vector<WireValue> &params)

@@ -1,7 +1,9 @@
 #pragma once
 
 // The messages of the call protocol, shared by both ends:
-//   greeting  {"hello": "trelvan-rpc", "version": 2, "token": text}  (token after a login)
+//   greeting  {"hello": "trelvan-rpc", "version": 2, "token": text, "codings": [name, ...]}
+//             (token after a login; codings: the reply codings the client reads, the
+//             server's the one it will use, both absent for none, see replycoding.h)
 //   call      {"call": "TServerMethods1.<Method>", "params": [p0, ..., pn-1]}
 //   reply     {"params": [p0, ..., pn]}  (out-parameters at their positions, result at n)
 //   error     {"error": text}
@@ -9,18 +11,27 @@
 #include "methodcatalog.h"
 #include "wirevalue.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace rpc {
 
 inline constexpr int protocolVersion = 2;
 
+struct Hello
+{
+    QString token;
+    QStringList codings;
+};
+
 // token: what a login gave this client; empty before the login.
-QByteArray encodeHello(const QString &token = {});
+QByteArray encodeHello(const QString &token = {}, const QStringList &codings = {});
 // Throws ProtocolError for anything but a greeting of our version; a peer's
 // {"error": text} is raised as RemoteError.
+Hello decodeHello(QByteArrayView payload);
+// The same, for callers that want nothing from it or only its token.
 void checkHello(QByteArrayView payload);
-// The same, returning the token the greeting carries (empty when none).
 QString helloToken(QByteArrayView payload);
 
 // params: one value per declared parameter; out positions null.

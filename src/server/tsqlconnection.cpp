@@ -3,8 +3,10 @@
 #include "errors.h"
 #include "frame.h"
 #include "loginmessage.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 
+#include <QHostAddress>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -18,6 +20,7 @@ TSQLConnection::TSQLConnection()
         {QStringLiteral("DatasnapContext"), QStringLiteral("datasnap/")},
         {QStringLiteral("Filters"), QStringLiteral("{}")},
         {QStringLiteral("DSProxyPort"), QStringLiteral("8090")},
+        {QStringLiteral("Codings"), QStringLiteral("auto")},
     };
 }
 
@@ -56,7 +59,7 @@ void TSQLConnection::Open()
         return ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(why));
     };
     try {
-        m_socket = greeted(host, quint16(port), token);
+        m_socket = greeted(host, quint16(port), token, &m_coding);
         return;
     } catch (const RemoteError &e) {
         if (e.message() != login::sessionEndedText())
@@ -67,14 +70,14 @@ void TSQLConnection::Open()
     if (fresh == token)
         fresh = logInAgain(host, quint16(port));
     try {
-        m_socket = greeted(host, quint16(port), fresh);
+        m_socket = greeted(host, quint16(port), fresh, &m_coding);
     } catch (const RemoteError &e) {
         throw refused(e.message());
     }
 }
 
 std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16 port,
-                                                    const QString &token)
+                                                    const QString &token, QString *coding)
 {
     std::unique_ptr<QTcpSocket> socket;
     if (Encrypted()) {
@@ -110,8 +113,13 @@ std::unique_ptr<QTcpSocket> TSQLConnection::greeted(const QString &host, quint16
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     try {
-        frame::write(*socket, rpc::encodeHello(token), m_connectMs);
-        rpc::checkHello(frame::read(*socket, m_connectMs));
+        const QStringList offered = offeredCodings();
+        frame::write(*socket, rpc::encodeHello(token, offered), m_connectMs);
+        const rpc::Hello hello = rpc::decodeHello(frame::read(*socket, m_connectMs));
+        if (hello.codings.size() > 1 || (hello.codings.size() == 1 && !offered.contains(hello.codings[0])))
+            throw ProtocolError(QStringLiteral("The server chose a reply coding that was not offered: %1")
+                                    .arg(hello.codings.join(u',')));
+        *coding = hello.codings.value(0);
     } catch (const RemoteError &) {
         throw; // the server's own refusal
     } catch (const TrelvanError &e) {
@@ -142,15 +150,16 @@ QString TSQLConnection::logInAgain(const QString &host, quint16 port)
                                   .arg(port)
                                   .arg(login::sessionEndedText()));
     std::unique_ptr<QTcpSocket> socket;
+    QString coding;
     try {
-        socket = greeted(host, port, {});
+        socket = greeted(host, port, {}, &coding);
     } catch (const RemoteError &e) {
         throw ConnectionError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(e.message()));
     }
     login::Reply reply;
     try {
         frame::write(*socket, login::encodeRequest(*request), m_replyMs);
-        reply = login::decodeReply(frame::read(*socket, m_replyMs));
+        reply = login::decodeReply(receive(*socket, coding, m_replyMs));
     } catch (const TrelvanError &e) {
         throw ConnectionError(QStringLiteral("Cannot log in again at %1:%2: %3").arg(host).arg(port).arg(e.message()));
     }
@@ -165,6 +174,7 @@ QString TSQLConnection::logInAgain(const QString &host, quint16 port)
 
 void TSQLConnection::Close()
 {
+    m_coding.clear();
     if (m_socket) {
         m_socket->abort();
         m_socket.reset();
@@ -187,11 +197,46 @@ QByteArray TSQLConnection::Exchange(QByteArrayView request)
         throw ConnectionError(QStringLiteral("The connection is not open"));
     try {
         frame::write(*m_socket, request, m_replyMs);
-        return frame::read(*m_socket, m_replyMs);
+        m_lastExchange = {};
+        m_lastExchange.sent = 4 + request.size();
+        return receive(*m_socket, m_coding, m_replyMs);
     } catch (...) {
         Close(); // a half-read reply would poison the next call
         throw;
     }
+}
+
+QByteArray TSQLConnection::receive(QTcpSocket &socket, const QString &coding, int timeoutMs)
+{
+    QByteArray payload = frame::read(socket, timeoutMs);
+    m_lastExchange.received = m_lastExchange.plain = 4 + payload.size();
+    m_lastExchange.coding.clear();
+    if (!coding::isWrapped(payload))
+        return payload;
+    if (coding.isEmpty())
+        throw ProtocolError(QStringLiteral("A compressed reply on a connection that asked for none"));
+    payload = coding::unwrap(payload, {coding}, frame::maxSize);
+    m_lastExchange.plain = 4 + payload.size();
+    m_lastExchange.coding = coding;
+    return payload;
+}
+
+QStringList TSQLConnection::offeredCodings() const
+{
+    const QString wanted = Param(QStringLiteral("Codings"));
+    if (wanted == u"auto") {
+        // Over loopback bytes cost nothing and compressing would only add time.
+        const QString host = Param(QStringLiteral("HostName"));
+        const QHostAddress address(host);
+        const bool loopback = address.isNull() ? host.compare(u"localhost", Qt::CaseInsensitive) == 0
+                                               : address.isLoopback();
+        return loopback ? QStringList() : coding::supported();
+    }
+    QStringList offered;
+    for (const QString &name : wanted.split(u',', Qt::SkipEmptyParts))
+        if (coding::fromName(name.trimmed()) != coding::Coding::None)
+            offered << name.trimmed();
+    return offered;
 }
 
 void TSQLConnection::SetToken(const QString &token)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -25,6 +26,9 @@ public:
     // "8090"; "HostName" is set at start-up. "Tls" "1" encrypts the connection and verifies
     // the server by "ServerFingerprint" (pinned, as the server prints it) or the system's
     // authorities and "CaFile"; a server that fails is refused, never spoken to in plain.
+    // "Codings" lists the reply compressions offered in the greeting, comma separated;
+    // empty for plain replies; "auto" (the default) offers all this program reads except
+    // to a server on a loopback address.
     TSQLConnection();
     ~TSQLConnection();
     TSQLConnection(const TSQLConnection &) = delete;
@@ -70,6 +74,17 @@ public:
     // connection and throws ConnectionError or ProtocolError.
     QByteArray Exchange(QByteArrayView request);
 
+    // What the last exchange carried over the wire: frame bytes sent and received, the
+    // size the reply would have had plain, and its coding (empty when it came plain).
+    struct WireBytes
+    {
+        qint64 sent = 0;
+        qint64 received = 0;
+        qint64 plain = 0;
+        QString coding;
+    };
+    const WireBytes &LastExchange() const { return m_lastExchange; }
+
 private:
     struct Session
     {
@@ -79,12 +94,19 @@ private:
     };
     // A socket that has exchanged the greeting with token; throws RemoteError when the
     // server refuses the greeting, ConnectionError for anything else.
-    std::unique_ptr<QTcpSocket> greeted(const QString &host, quint16 port, const QString &token);
+    // *coding: the reply coding the server chose (empty: plain).
+    std::unique_ptr<QTcpSocket> greeted(const QString &host, quint16 port, const QString &token,
+                                        QString *coding);
+    // The next reply on socket, inflated when it came in coding.
+    QByteArray receive(QTcpSocket &socket, const QString &coding, int timeoutMs);
+    QStringList offeredCodings() const;
     QString logInAgain(const QString &host, quint16 port);
 
     QMap<QString, QString> m_params;
     std::shared_ptr<Session> m_session = std::make_shared<Session>();
     std::unique_ptr<QTcpSocket> m_socket;
+    QString m_coding; // what the server compresses m_socket's replies with
+    WireBytes m_lastExchange;
     int m_connectMs = 5000;
     int m_replyMs = 60000;
 };

@@ -7,6 +7,7 @@
 #include "demodata.h"
 #include "errors.h"
 #include "frame.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 #include "rpcserver.h"
 #include "scriptedpeer.h"
@@ -423,6 +424,124 @@ private slots:
         c->Open();
         TServerMethods1Client client(c.get());
         QVERIFY_THROWS_EXCEPTION(ProtocolError, client.SepetVer2(1)); // never a partial table
+    }
+
+    void repliesCompressedAsOffered_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("coding");
+        QTest::newRow("both: zstd") << QStringLiteral("deflate,zstd") << 2500 << QStringLiteral("zstd");
+        QTest::newRow("deflate alone") << QStringLiteral("deflate") << 2500 << QStringLiteral("deflate");
+        QTest::newRow("nothing") << QString() << 2500 << QString();
+        QTest::newRow("unknown only") << QStringLiteral("br") << 2500 << QString();
+        QTest::newRow("small reply") << QStringLiteral("zstd") << 3 << QString();
+        QTest::newRow("auto over loopback") << QStringLiteral("auto") << 2500 << QString();
+    }
+    void repliesCompressedAsOffered()
+    {
+        QFETCH(QString, offered);
+        QFETCH(int, rows);
+        QFETCH(QString, coding);
+        auto c = connectionTo(m_server->serverPort());
+        c->SetParam(QStringLiteral("Codings"), offered);
+        c->Open();
+        TServerMethods1Client client(c.get());
+        QVERIFY(client.SepetVer2(rows) == sampleTable(rows));
+        const TSQLConnection::WireBytes &wire = c->LastExchange();
+        QCOMPARE(wire.coding, coding);
+        if (coding.isEmpty())
+            QCOMPARE(wire.received, wire.plain);
+        else
+            QVERIFY2(wire.received * 2 < wire.plain, qPrintable(QString::number(wire.received)));
+        // A stream result, which the decoder takes over from the inflated payload.
+        qint64 boy = -1;
+        const QByteArray bytes = client.SAnalPosPdfVer(200000, boy);
+        QCOMPARE(bytes.size(), 200000);
+        QCOMPARE(bytes[199999], char(199999 * 7));
+    }
+
+    // Older clients and scripts: their greeting offers nothing, and they get today's bytes.
+    void peerOfferingNothingGetsPlainFrames()
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(s.waitForConnected(5000));
+        frame::write(s, rpc::encodeHello(m_connection->Token()), 5000);
+        QCOMPARE(frame::read(s, 5000), rpc::encodeHello());
+        const MethodInfo &m = methodInfo(MethodId::SepetVer2);
+        frame::write(s, rpc::encodeCall(m, {qint64(2500)}), 5000);
+        const QByteArray reply = frame::read(s, 5000);
+        QVERIFY(!coding::isWrapped(reply));
+        const std::vector<WireValue> values = rpc::decodeReply(m, reply);
+        QVERIFY(std::get<DataTable>(values.back()) == sampleTable(2500));
+    }
+
+    void badCompressedReplyCostsOneConnection_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("reply");
+        const MethodInfo &m = methodInfo(MethodId::SepetVer2);
+        std::vector<WireValue> values(m.params.size());
+        values.push_back(sampleTable(2500));
+        const QByteArray plain = rpc::encodeReply(m, values);
+        const QByteArray good = coding::wrap(plain, coding::Coding::Zstd);
+        QVERIFY(coding::isWrapped(good));
+        const auto rewrapped = [&](quint64 size, QByteArray data) {
+            QByteArray out;
+            QCborStreamWriter w(&out);
+            w.startMap(3);
+            w.append(QLatin1StringView("coded"));
+            w.append(QLatin1StringView("zstd"));
+            w.append(QLatin1StringView("size"));
+            w.append(size);
+            w.append(QLatin1StringView("data"));
+            w.append(data);
+            w.endMap();
+            return out;
+        };
+        const QByteArray data = coding::compress(plain, coding::Coding::Zstd, 3);
+        QByteArray corrupt = data;
+        corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x10);
+        QTest::newRow("corrupt") << QStringLiteral("zstd") << rewrapped(quint64(plain.size()), corrupt);
+        QTest::newRow("inflates past its size") << QStringLiteral("zstd") << rewrapped(1000, data);
+        QTest::newRow("over 256 MiB") << QStringLiteral("zstd")
+                                      << rewrapped(quint64(frame::maxSize) + 1, data);
+        QTest::newRow("compressed, none agreed") << QString() << good;
+    }
+    void badCompressedReplyCostsOneConnection()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, reply);
+        ScriptedPeer peer([chosen, reply](QTcpSocket &s) {
+            ScriptedPeer::readFrame(s);
+            ScriptedPeer::sendFrame(s, rpc::encodeHello({}, chosen.isEmpty() ? QStringList()
+                                                                             : QStringList{chosen}));
+            ScriptedPeer::readFrame(s);
+            ScriptedPeer::sendFrame(s, reply);
+            ScriptedPeer::waitUntilClosed(s);
+        });
+        auto c = connectionTo(peer.port(), 2000, 2000);
+        c->SetParam(QStringLiteral("Codings"), QStringLiteral("zstd"));
+        c->Open();
+        TServerMethods1Client client(c.get());
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, client.SepetVer2(2500));
+        QVERIFY(!c->Connected());
+        // The client's other connections go on.
+        TServerMethods1Client other(m_connection.get());
+        QCOMPARE(other.SepetVer2(10).rowCount(), 10);
+    }
+
+    void serverChoosingWhatWasNotOfferedIsRefused()
+    {
+        ScriptedPeer peer([](QTcpSocket &s) {
+            ScriptedPeer::readFrame(s);
+            ScriptedPeer::sendFrame(s, rpc::encodeHello({}, {QStringLiteral("deflate")}));
+            ScriptedPeer::waitUntilClosed(s);
+        });
+        auto c = connectionTo(peer.port(), 2000, 2000);
+        c->SetParam(QStringLiteral("Codings"), QStringLiteral("zstd"));
+        QVERIFY_THROWS_EXCEPTION(ConnectionError, c->Open());
     }
 };
 
