@@ -85,6 +85,37 @@ private slots:
         QVERIFY2(echo.err.contains(u"needs a login first"), qPrintable(echo.err));
     }
 
+    // The same answer whatever the reply's coding; --wire says what crossed the line.
+    void bytesOnTheWire()
+    {
+        const QStringList search{QStringLiteral("--wire"), QStringLiteral("StokAra"), QStringLiteral("A"),
+                                 QStringLiteral("1001"), QStringLiteral("0")};
+        static const QRegularExpression wire(
+            QStringLiteral("wire: request \\d+ bytes, reply (\\d+) bytes (?:in (\\w+), (\\d+) )?plain"));
+        QString plainOut;
+        qint64 plainBytes = 0;
+        for (const QString &coding : {QStringLiteral("none"), QStringLiteral("zstd"), QStringLiteral("deflate")}) {
+            const Run r = call(QStringList{QStringLiteral("--compress"), coding} + search);
+            QCOMPARE(r.code, 0);
+            const QRegularExpressionMatch m = wire.match(r.err);
+            QVERIFY2(m.hasMatch(), qPrintable(r.err));
+            if (coding == u"none") {
+                QVERIFY(m.captured(2).isEmpty());
+                plainOut = r.out;
+                plainBytes = m.captured(1).toLongLong();
+                QVERIFY(plainBytes > 100000);
+                continue;
+            }
+            QCOMPARE(m.captured(2), coding);
+            QCOMPARE(m.captured(3).toLongLong(), plainBytes);
+            QVERIFY(m.captured(1).toLongLong() * 2 < plainBytes);
+            QCOMPARE(r.out, plainOut);
+        }
+        const Run bad = call({QStringLiteral("--compress"), QStringLiteral("br"), QStringLiteral("EchoString"),
+                              QStringLiteral("x")});
+        QCOMPARE(bad.code, 64);
+    }
+
     void noServerIsExitCode2()
     {
         AppServerProcess gone;

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "loginmessage.h"
 #include "machineidentity.h"
+#include "replycoding.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
@@ -67,8 +68,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption fingerprintOpt(QStringLiteral("server-fingerprint"), QStringLiteral("Accept the server's certificate by its SHA-256 fingerprint, as the server prints it."), QStringLiteral("HEX"));
     const QCommandLineOption caOpt(QStringLiteral("ca-file"), QStringLiteral("PEM file of further authorities to verify the server with."), QStringLiteral("FILE"));
     const QCommandLineOption insecureOpt(QStringLiteral("insecure"), QStringLiteral("Accept any certificate: only for a test server you have not pinned."));
+    const QCommandLineOption compressOpt(QStringLiteral("compress"), QStringLiteral("Reply codings to offer: auto (the default: all this program reads, except to a server on loopback), none, or a list such as zstd,deflate."), QStringLiteral("CODINGS"), QStringLiteral("auto"));
+    const QCommandLineOption wireOpt(QStringLiteral("wire"), QStringLiteral("Print the call's bytes on the wire to standard error: the request, and the reply as it came and plain."));
     parser.addOptions({hostOpt, portOpt, jsonOpt, outOpt, listOpt, userOpt, passwordOpt, passwordFileOpt, computerOpt, tokenOpt,
-                       plainOpt, fingerprintOpt, caOpt, insecureOpt});
+                       plainOpt, fingerprintOpt, caOpt, insecureOpt, compressOpt, wireOpt});
     parser.addPositionalArgument(QStringLiteral("METHOD"), QStringLiteral("Remote method name, e.g. EchoString."));
     parser.addPositionalArgument(QStringLiteral("ARG"), QStringLiteral("Arguments in declared order."), QStringLiteral("[ARG...]"));
     if (!parser.parse(app.arguments())) {
@@ -146,6 +149,15 @@ int main(int argc, char *argv[])
         connection.SetParam(QStringLiteral("CaFile"), parser.value(caOpt));
         connection.SetParam(QStringLiteral("Insecure"), parser.isSet(insecureOpt) ? QStringLiteral("1") : QString());
     }
+    const QString codings = parser.value(compressOpt);
+    for (const QString &name : codings.split(u',', Qt::SkipEmptyParts)) {
+        if (name != u"auto" && name != u"none" && coding::fromName(name) == coding::Coding::None) {
+            err << "trelvan-call: --compress takes auto, none or some of " << coding::supported().join(u',')
+                << ", not " << name << "\n";
+            return Usage;
+        }
+    }
+    connection.SetParam(QStringLiteral("Codings"), codings == u"none" ? QString() : codings);
     connection.SetToken(parser.value(tokenOpt));
     try {
         connection.Open();
@@ -178,6 +190,16 @@ int main(int argc, char *argv[])
     try {
         TServerMethods1Client client(&connection);
         const std::vector<WireValue> reply = client.Invoke(*method, std::move(params));
+        if (parser.isSet(wireOpt)) {
+            const TSQLConnection::WireBytes &wire = connection.LastExchange();
+            err << "wire: request " << wire.sent << " bytes, reply " << wire.received << " bytes";
+            if (!wire.coding.isEmpty())
+                err << " in " << wire.coding << ", " << wire.plain << " plain";
+            else
+                err << " plain";
+            err << "\n";
+            err.flush();
+        }
         const bool json = parser.isSet(jsonOpt);
         const QString outFile = parser.value(outOpt);
         for (size_t i = 0; i < method->params.size(); ++i)
