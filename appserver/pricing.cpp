@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 
 double afterDiscounts(double gross, const DiscountRates &rates)
 {
@@ -16,13 +17,27 @@ double afterDiscounts(double gross, const DiscountRates &rates)
     return net;
 }
 
-QString discountText(const DiscountRates &rates)
+namespace {
+
+QString madeDiscountText(const DiscountRates &rates)
 {
     QStringList parts;
     for (const double r : rates)
         if (r > 0)
             parts << QString::number(r, 'g', 15);
     return parts.isEmpty() ? QStringLiteral("0") : parts.join(u'+');
+}
+
+} // namespace
+
+QString discountText(const DiscountRates &rates)
+{
+    // A list prices thousands of stocks for one dealer: his text is made once.
+    thread_local std::pair<DiscountRates, QString> last{{-1, -1, -1, -1}, QString()};
+    if (last.first == rates)
+        return last.second;
+    last = {rates, madeDiscountText(rates)};
+    return last.second;
 }
 
 LineAmounts lineAmounts(double birimFiyat, double miktar, const DiscountRates &rates, double kdv)

@@ -17,7 +17,10 @@
 #include "callcontext.h"
 #include "calldispatcher.h"
 #include "database.h"
+#include "dealerchecks.h"
 #include "demodata.h"
+#include "numberpattern.h"
+#include "sqlsupport.h"
 #include "errors.h"
 #include "pricing.h"
 #include "records.h"
@@ -128,9 +131,21 @@ int main(int argc, char **argv)
             return std::vector<WireValue>{text, QString::fromUtf8(recordToJson(session))};
         };
 
-        // The filter the search had before its index: every stock's text looked at, the same
-        // words, the same order; beside the indexed one, in this run.
-        std::vector<double> scanT = bench::timeRuns(reps, [&] {
+        // The handler as it was before its index, rebuilt here to time it in the same run:
+        // every stock's text looked at, rows read through Qt's query layer a variant per
+        // cell, every cent rounded through its text. Same words, order and columns.
+        const Account account = requireAccount(database::forThisThread(db), 1001);
+        QList<ColumnDef> columns;
+        int rows = -1;
+        {
+            CallContext context(config, method, params(), QStringLiteral("127.0.0.1"));
+            CallDispatcher::instance().dispatch(context);
+            const DataTable &answer = std::get<DataTable>(context.replyValues().back());
+            columns = answer.columnDefs();
+            rows = answer.rowCount();
+        }
+        const auto roundByText = [](double v) { return FormatFloat(u"0.00", v, QLocale::c()).toDouble(); };
+        std::vector<double> formerT = bench::timeRuns(reps, [&] {
             QStringList conditions;
             QVariantList values;
             for (const QString &word : searchWords(text)) {
@@ -138,18 +153,51 @@ int main(int argc, char **argv)
                                              "arama, ' ', ''), '-', ''), '.', ''), '/', ''), ?) > 0)");
                 values << word << compactCode(word);
             }
-            QSqlQuery q(database::forThisThread(db));
-            q.prepare(QStringLiteral("SELECT stokno FROM stoklar WHERE %1 ORDER BY kalan DESC, adi, stokno")
-                          .arg(conditions.isEmpty() ? QStringLiteral("0") : conditions.join(QStringLiteral(" AND "))));
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            q.exec();
+            QSqlQuery q = database::query(
+                database::forThisThread(db),
+                QStringLiteral("SELECT s.durum, s.oem1, s.oem2, s.oem3, s.barkod, s.adi, s.oem4, s.stokno,"
+                               " s.ureticikodu, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.ozelkod,"
+                               " s.marka, s.model, s.anagrup, s.kalan, s.pkod, s.kdv, s.alinansiparis,"
+                               " s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
+                               " EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
+                               " FROM stoklar s WHERE %1 ORDER BY s.kalan DESC, s.adi, s.stokno")
+                    .arg(conditions.isEmpty() ? QStringLiteral("0") : conditions.join(QStringLiteral(" AND "))),
+                values);
+            DataTable t(columns);
             while (q.next()) {
+                const double liste = q.value(23).toDouble(), kamp = q.value(24).toDouble(),
+                             kdv = q.value(20).toDouble();
+                StockPrice p = priceStock(liste, kamp, kdv, account.rates);
+                p.netFiyat = roundByText(afterDiscounts(p.fiyat, p.rates));
+                p.kdvDahil = roundByText(p.netFiyat * (1 + kdv / 100));
+                const double indirim = liste > 0 ? roundByText((liste - p.netFiyat) * 100 / liste) : 0;
+                for (int c = 0; c <= 15; ++c)
+                    appendCell(t, q.value(c));
+                t.appendDouble(p.fiyat);
+                for (int c = 16; c <= 19; ++c)
+                    appendCell(t, q.value(c));
+                t.appendDouble(kdv);
+                appendCell(t, q.value(21));
+                appendCell(t, q.value(22));
+                t.appendDouble(liste);
+                t.appendDouble(p.kampanyali ? kamp : 0);
+                t.appendDouble(liste);
+                t.appendInt(q.value(27).toInt());
+                t.appendInt(q.value(25).toInt() ? 1 : 0);
+                t.appendInt(p.kampanyali);
+                t.appendText(QStringView(p.indirimYazi));
+                t.appendDouble(indirim);
+                appendCell(t, q.value(26));
+                t.appendDouble(p.netFiyat);
+                t.appendDouble(p.kdvDahil);
+                for (const double r : p.rates)
+                    t.appendDouble(r);
+                t.endRow();
             }
+            if (t.rowCount() != rows)
+                throw ProtocolError(QStringLiteral("the former handler found other rows"));
         });
-
         std::vector<double> handlerT, encodeT, loggedT, endToEndT;
-        int rows = -1, columns = 0;
         qsizetype replyBytes = 0;
         // One unmeasured round first: caches of SQLite and the system warm up alike.
         for (int i = -1; i < reps; ++i) {
@@ -171,11 +219,9 @@ int main(int argc, char **argv)
                 server.nextLoggedCall(QStringLiteral("TrelvanStokAraGetir"));
             if (!logged)
                 throw ProtocolError(QStringLiteral("the server logged no time for the search"));
-            if (rows >= 0 && table.rowCount() != rows)
+            if (table.rowCount() != rows)
                 throw ProtocolError(
                     QStringLiteral("the search answered a different number of rows"));
-            rows = table.rowCount();
-            columns = table.columnCount();
             replyBytes = reply.size();
             if (i < 0)
                 continue;
@@ -196,11 +242,11 @@ int main(int argc, char **argv)
         std::printf(
             "bench_search: TrelvanStokAraGetir(\"%s\") over %d stocks: %d rows x %d columns, "
             "reply %.1f MB; %s, %s; median of %d runs\n",
-            qPrintable(text), stocks, rows, columns, mb(double(replyBytes)),
+            qPrintable(text), stocks, rows, int(columns.size()), mb(double(replyBytes)),
             server.fingerprint.isEmpty() ? "plain" : "TLS",
             shape ? qPrintable(shape->text()) : "loopback", reps);
         row("server: handler in this process (query+price+table)", handlerT);
-        row("the former filter alone: a scan of every stock", scanT);
+        row("the handler before its index (rebuilt, see above)", formerT);
         row("server: encodeReply of its table", encodeT);
         row("server: the call as trelvan-appserver logs it", loggedT);
         row("end to end (TServerMethods1Client)", endToEndT);

@@ -6,6 +6,7 @@
 #include "methodcatalog.h"
 #include "recordjson.h"
 #include "records.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 
 #include <QCborStreamWriter>
@@ -216,6 +217,34 @@ int main(int argc, char **argv)
                               R"({"type":"mobilstokunit.TAcilisEkran","id":2,"fields":{"FSiraNo":1,"FResim":"FF0a1"}},)"
                               R"({"type":"mobilstokunit.TAcilisEkran","ref":2}]}})"));
     save("fuzz_record", "hexcoz", char(11) + QByteArray("89504e47ABC"));
+
+    // Compressed replies: a reply wrapped in each coding, one that lies about its size, and
+    // the same replies as plain input for the round trip.
+    {
+        const MethodInfo &m = method("CariEkstreVer");
+        const QByteArray plain = rpc::encodeReply(m, {std::monostate(), sampleTable()});
+        QByteArray big;
+        while (big.size() < coding::threshold)
+            big += plain;
+        const QByteArray zstd = coding::wrap(big, coding::Coding::Zstd);
+        const QByteArray deflate = coding::wrap(big, coding::Coding::Deflate);
+        save("fuzz_coded", "zstd", '\x03' + zstd);
+        save("fuzz_coded", "deflate", '\x03' + deflate);
+        QByteArray lying = zstd; // one byte more than it inflates to
+        const QByteArray sizeKey = cborText(QStringLiteral("size")) + '\x1a';
+        const qsizetype last = lying.indexOf(sizeKey) + sizeKey.size() + 3;
+        lying[last] = char(lying[last] + 1);
+        save("fuzz_coded", "lying-size", '\x01' + lying);
+        save("fuzz_coded", "not-accepted", '\x02' + zstd);
+        save("fuzz_coded", "roundtrip-zstd", '\x80' + plain);
+        save("fuzz_coded", "roundtrip-deflate", '\x81' + plain);
+        QList<QByteArray> codedWords;
+        for (const char *w : {"coded", "size", "data", "zstd", "deflate"})
+            codedWords.append(cborText(QLatin1StringView(w)));
+        codedWords.append(QByteArray("\x28\xb5\x2f\xfd", 4)); // zstd's frame magic
+        codedWords.append(QByteArray("\x78\x9c", 2));           // zlib's header
+        saveDict("fuzz_coded", codedWords);
+    }
 
     // Dictionaries: the names the decoders compare against (in Qt, so not traced).
     QList<QByteArray> recordWords{"\"type\":", "\"id\":", "\"fields\":", "\"ref\":", "{}", "[]",

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while.
 #   fuzz/run.sh [seconds-per-target] [target...]
-# Defaults: 150 s each for all four targets. Working corpora, crash inputs and logs go to
+# Defaults: 150 s each for all five targets. Working corpora, crash inputs and logs go to
 # build-fuzz/ (BUILD_DIR overrides); the committed seeds in fuzz/corpus/ are read only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,7 +9,7 @@ repo=$(dirname "$here")
 seconds=${1:-150}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_frame fuzz_message fuzz_table fuzz_record)
+((${#targets[@]})) || targets=(fuzz_frame fuzz_message fuzz_table fuzz_record fuzz_coded)
 build=${BUILD_DIR:-$repo/build-fuzz}
 jobs=${JOBS:-2}
 
@@ -38,7 +38,7 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Largest input per target: frames need room for a few headers and payloads; the
 # decoders get whole messages and record texts.
-declare -A maxlen=([fuzz_frame]=4096 [fuzz_message]=16384 [fuzz_table]=16384 [fuzz_record]=16384)
+declare -A maxlen=([fuzz_frame]=4096 [fuzz_message]=16384 [fuzz_table]=16384 [fuzz_record]=16384 [fuzz_coded]=16384)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -195,5 +195,19 @@ bool ParseFloat(QStringView text, double &value, const QLocale &locale)
 
 double RoundCents(double value)
 {
+    // Away from a tie the nearest cent of the binary value is the nearest cent of its
+    // shortest decimal form, and cents / 100 is the double that form's text reads as. For
+    // |value| < 1e7 the product and the shortest form are each within 1e-7 cents, so a
+    // fraction more than 1e-6 from a half decides alone; prices pass here a million times
+    // in a large list, and the text below costs microseconds.
+    if (std::fabs(value) < 1e7) {
+        const double cents = value * 100;
+        const double below = std::floor(cents);
+        const double fraction = cents - below;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const double rounded = fraction > 0.5 ? below + 1 : below;
+            return rounded == 0 ? 0.0 : rounded / 100; // never -0, as the text gives none
+        }
+    }
     return FormatFloat(u"0.00", value, QLocale::c()).toDouble();
 }

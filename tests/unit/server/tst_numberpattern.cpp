@@ -2,6 +2,10 @@
 
 #include <QTest>
 
+#include <QRandomGenerator>
+
+#include <bit>
+#include <cmath>
 #include <limits>
 
 class tst_NumberPattern : public QObject
@@ -16,6 +20,7 @@ private slots:
     void formatFloatNonFinite();
     void parseFloat_data();
     void parseFloat();
+    void roundCentsIsTheTextsRounding();
 };
 
 void tst_NumberPattern::initTestCase()
@@ -131,3 +136,34 @@ void tst_NumberPattern::parseFloat()
 
 QTEST_GUILESS_MAIN(tst_NumberPattern)
 #include "tst_numberpattern.moc"
+
+// RoundCents takes a short way away from ties; it must give, bit for bit, the double that
+// the value's "0.00" text reads back as, ties, signs and large values included.
+void tst_NumberPattern::roundCentsIsTheTextsRounding()
+{
+    const auto byText = [](double v) { return FormatFloat(u"0.00", v, QLocale::c()).toDouble(); };
+    std::vector<double> values{0.0,     -0.0,    1.005,   2.675,  -1.005, 0.125,   -0.125, 0.005,
+                               -0.004,  -0.005,  1e-9,    -1e-9,  9999999.995, 1e7 + 0.005,
+                               1e15,    -123456789.125, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 49.995,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()};
+    QRandomGenerator random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(-3, 9));
+        values.push_back((random.generateDouble() * 2 - 1) * magnitude);
+        // Decimal ties and their neighbours, as prices times rates make them.
+        const double tie = double(random.bounded(-10000000, 10000000)) / 1000 + 0.005;
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+        values.push_back(double(random.bounded(1, 100000)) * 0.01 * (100 - random.bounded(0, 60)) / 100);
+    }
+    for (const double v : values) {
+        const double fast = RoundCents(v), text = byText(v);
+        if (std::bit_cast<quint64>(fast) != std::bit_cast<quint64>(text) && !(std::isnan(fast) && std::isnan(text)))
+            QFAIL(qPrintable(QStringLiteral("RoundCents(%1) = %2, its text reads %3")
+                                 .arg(v, 0, 'g', 17)
+                                 .arg(fast, 0, 'g', 17)
+                                 .arg(text, 0, 'g', 17)));
+    }
+}
