@@ -1,13 +1,12 @@
 #include "database.h"
 
-#include "searchindex.h"
-
 #include "accounts.h"
 #include "demodata.h"
 #include "errors.h"
 #include "passwords.h"
 #include "searchindex.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStandardPaths>
 #include <QSqlError>
@@ -151,6 +150,9 @@ QString prepare(const QString &path, const DemoOptions &demo)
         const bool noUsers = empty.value(0).toInt() == 0;
         empty.finish(); // no statement may be left running: the search index may be rebuilt
         if (noUsers) {
+            // A big demo catalogue takes a while: say what the wait is for.
+            qInfo().noquote() << QStringLiteral("filling the new database with demo data (%1 stocks)")
+                                     .arg(demo.stocks);
             // The whole fill is one transaction: with the default 2 MB cache its pages would
             // spill to the log and be read back while it runs.
             exec(db, QStringLiteral("PRAGMA cache_size = -262144"));

@@ -1,13 +1,17 @@
 // Calls over loopback: a 50,000-row table through TSQLConnection and the proxy, against a
 // plain read of the same reply bytes from a socket, and the round trip of a small call.
-// The server is in this process: it answers every call with a reply encoded once up front,
-// so what is measured is transport plus the client's own work.
+// The server is in this process: it answers every call with a reply encoded once up front
+// (compressed per call, as trelvan-appserver does, for a client that offers codings), so
+// what is measured is transport plus the client's own work. The table is also fetched
+// plain and compressed side by side, over loopback or a simulated dealer's line.
 //
-//   bench_call [--reps N] [--small N]
+//   bench_call [--reps N] [--small N] [--line MBIT/RTT_MS]
 
 #include "benchutil.h"
+#include "dealerline.h"
 #include "errors.h"
 #include "frame.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 #include "stocktable.h"
 #include "tservermethods1client.h"
@@ -101,11 +105,20 @@ private:
         socket.setSocketDescriptor(descriptor);
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         try {
-            rpc::checkHello(frame::read(socket, ioTimeoutMs));
-            frame::write(socket, rpc::encodeHello(), ioTimeoutMs);
+            const coding::Coding coding =
+                coding::choose(rpc::decodeHello(frame::read(socket, ioTimeoutMs)).codings);
+            frame::write(socket,
+                         rpc::encodeHello({}, coding == coding::Coding::None
+                                                  ? QStringList()
+                                                  : QStringList{coding::name(coding)}),
+                         ioTimeoutMs);
             for (;;) {
                 const rpc::Call call = rpc::decodeCall(frame::read(socket, ioTimeoutMs));
-                const QByteArray &reply = m_frames.at(call.method->id);
+                const QByteArray &plain = m_frames.at(call.method->id);
+                // As the server does: each reply compressed when it is sent.
+                const QByteArray reply = coding == coding::Coding::None
+                                             ? plain
+                                             : frame::encode(coding::wrap(plain.mid(4), coding));
                 socket.write(reply);
                 while (socket.bytesToWrite() > 0)
                     if (!socket.waitForBytesWritten(ioTimeoutMs))
@@ -191,6 +204,73 @@ void printPair(const char *what, const std::vector<double> &call, const std::vec
                 c / r, target, c / r <= target ? "met" : "MISSED");
 }
 
+// The table fetched plain and compressed, interleaved, over loopback or the line; against
+// what the line allows at best: the server's compression, the bytes at the line's rate
+// and one round trip.
+int compareCodings(quint16 serverPort, const DataTable &table, const QByteArray &plainFrame,
+                   int reps, const std::optional<LineShape> &shape)
+{
+    std::optional<DealerLine> line;
+    if (shape)
+        line.emplace(*shape, serverPort);
+    const QString compressed = coding::supported().join(u',');
+    const coding::Coding best = coding::choose(coding::supported());
+    const QByteArray payload = plainFrame.mid(4);
+
+    const auto open = [&](const QString &codings) {
+        auto c = std::make_unique<TSQLConnection>();
+        c->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        c->SetParam(QStringLiteral("Port"), QString::number(line ? line->port() : serverPort));
+        c->SetParam(QStringLiteral("Codings"), codings);
+        c->SetTimeouts(5000, ioTimeoutMs);
+        c->Open();
+        return c;
+    };
+    const auto plainCon = open(QString()), codedCon = open(compressed);
+    TServerMethods1Client plainClient(plainCon.get(), false), codedClient(codedCon.get(), false);
+    if (!(plainClient.SepetVer2(7) == table) || !(codedClient.SepetVer2(7) == table))
+        throw ProtocolError(QStringLiteral("a reply came back different from what was sent"));
+    const qsizetype codedBytes = codedCon->LastExchange().received;
+
+    std::vector<double> plainT, codedT, compressT;
+    std::optional<DataTable> kept;
+    for (int i = 0; i < reps; ++i) {
+        QElapsedTimer t;
+        kept.reset();
+        t.start();
+        kept.emplace(plainClient.SepetVer2(7));
+        plainT.push_back(seconds(t));
+        kept.reset();
+        t.start();
+        kept.emplace(codedClient.SepetVer2(7));
+        codedT.push_back(seconds(t));
+        kept.reset();
+        t.start();
+        const QByteArray wrapped = coding::wrap(payload, best);
+        compressT.push_back(seconds(t));
+    }
+    std::printf("bench_call: SepetVer2's %.2f MB table, plain and in %s (%.2f MB), over %s; "
+                "median of %d runs\n",
+                mb(double(plainFrame.size())), qPrintable(coding::name(best)),
+                mb(double(codedBytes)), shape ? qPrintable(shape->text()) : "loopback", reps);
+    std::printf("  %-44s %9.1f ms\n", "plain", median(plainT) * 1e3);
+    std::printf("  %-44s %9.1f ms\n", "compressed", median(codedT) * 1e3);
+    std::printf("  %-44s %9.1f ms\n", "the server's compression of the reply", median(compressT) * 1e3);
+    std::printf("  %-44s %9.2f x\n", "compressed / plain", median(codedT) / median(plainT));
+    if (shape) {
+        const double bound = median(compressT) +
+                             double(codedBytes) * 8 / (shape->megabitsPerSecond * 1e6) +
+                             shape->roundTripMs / 1e3;
+        std::printf("  %-44s %9.1f ms\n", "line bound: compression + bytes / rate + RTT",
+                    bound * 1e3);
+        std::printf("  %-44s %9.2f x   (target <= 1.25)\n", "compressed / line bound",
+                    median(codedT) / bound);
+        std::printf("  %-44s %9.2f x   (target >= 3)\n", "plain / compressed",
+                    median(plainT) / median(codedT));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -217,6 +297,13 @@ int main(int argc, char **argv)
     if (port == 0) {
         std::fprintf(stderr, "bench_call: the server could not listen\n");
         return 1;
+    }
+
+    QString lineError;
+    const std::optional<LineShape> shape = lineFromArgs(argc, argv, &lineError);
+    if (!lineError.isEmpty()) {
+        std::fprintf(stderr, "bench_call: %s\n", qPrintable(lineError));
+        return 64;
     }
 
     int status = 0;
@@ -310,6 +397,7 @@ int main(int argc, char **argv)
         std::printf("  %-44s %9.1f us  (p90 %.1f us)\n", "small raw round trip, same bytes",
                     median(echoRawT) * 1e6, percentile(echoRawT, 90) * 1e6);
         connection.Close();
+        status = compareCodings(port, table, frames[int(MethodId::SepetVer2)], reps, shape);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_call: %s\n", e.what());
         status = 1;

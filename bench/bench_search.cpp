@@ -5,11 +5,14 @@
 //   - as the server logs it: trelvan-appserver's own time for the call (decode, handler,
 //     encode), read from its log line;
 //   - end to end over loopback through TServerMethods1Client against that server, or over
-//     a simulated dealer's line (--line MBIT/RTT_MS), with the time a new connection
-//     takes to be ready (connect, handshake, greeting).
+//     a simulated dealer's line (--line MBIT/RTT_MS), replies plain and compressed side by
+//     side, with the time a new connection takes to be ready (connect, handshake, greeting);
+//   - with --clients N: N clients searching at once, each on its own connection and
+//     thread, --reps searches each; errors, wrong answers and latencies beside one client's.
 // The database is generated once (about 10 s for 100,000 stocks) and can be kept with --db.
 //
 //   bench_search [--reps N] [--stocks N] [--text TEXT] [--db PATH] [--no-tls] [--line 20/30]
+//                [--clients N]
 
 #include "benchserver.h"
 #include "benchutil.h"
@@ -24,6 +27,7 @@
 #include "errors.h"
 #include "pricing.h"
 #include "records.h"
+#include "replycoding.h"
 #include "rpcmessage.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
@@ -35,9 +39,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <latch>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace bench;
 
@@ -56,6 +64,70 @@ void row(const char *what, const std::vector<double> &s)
 {
     std::printf("  %-50s %9.1f ms  (p90 %.1f ms)\n", what, median(s) * 1e3,
                 percentile(s, 90) * 1e3);
+}
+
+// N clients searching at once, each on a clone of the logged-in connection and a thread of
+// its own, all released together.
+struct Load
+{
+    std::vector<double> latencies;
+    int errors = 0;
+    int wrongAnswers = 0;
+    QString firstError;
+    double wallSeconds = 0;
+};
+
+Load searchAtOnce(const TSQLConnection &loggedIn, const TSonucBilgisi &session,
+                  const QString &text, int expectedRows, int clients, int rounds)
+{
+    Load load;
+    std::mutex mutex;
+    std::latch ready(clients + 1);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            std::vector<double> mine;
+            int errors = 0, wrong = 0;
+            QString why;
+            std::unique_ptr<TSQLConnection> connection = loggedIn.Clone();
+            try {
+                connection->Open();
+            } catch (const TrelvanError &e) {
+                ++errors;
+                why = e.message();
+            }
+            ready.arrive_and_wait();
+            for (int i = 0; i < rounds && errors == 0; ++i) {
+                try {
+                    TServerMethods1Client client(connection.get(), false);
+                    auto copy = std::make_unique<TSonucBilgisi>();
+                    copy->Kopyala(session);
+                    QElapsedTimer t;
+                    t.start();
+                    const DataTable table = client.TrelvanStokAraGetir(text, std::move(copy));
+                    mine.push_back(double(t.nsecsElapsed()) / 1e9);
+                    wrong += table.rowCount() != expectedRows;
+                } catch (const TrelvanError &e) {
+                    ++errors;
+                    why = e.message();
+                }
+            }
+            connection->Close();
+            std::lock_guard lock(mutex);
+            load.latencies.insert(load.latencies.end(), mine.begin(), mine.end());
+            load.errors += errors;
+            load.wrongAnswers += wrong;
+            if (load.firstError.isEmpty())
+                load.firstError = why;
+        });
+    }
+    ready.arrive_and_wait();
+    QElapsedTimer wall;
+    wall.start();
+    for (std::thread &t : threads)
+        t.join();
+    load.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+    return load;
 }
 
 } // namespace
@@ -112,9 +184,15 @@ int main(int argc, char **argv)
         TSQLConnection connection;
         connection.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         connection.SetParam(QStringLiteral("Port"), QString::number(line ? line->port() : server.port));
+        connection.SetParam(QStringLiteral("Codings"), QString());
         server.logIn(connection);
         connection.Open();
         TServerMethods1Client client(&connection);
+        // The same client offering every coding, for the compressed replies.
+        const std::unique_ptr<TSQLConnection> codedConnection = connection.Clone();
+        codedConnection->SetParam(QStringLiteral("Codings"), coding::supported().join(u','));
+        codedConnection->Open();
+        TServerMethods1Client codedClient(codedConnection.get(), false);
         TSonucBilgisi session;
         const TSonucBilgisi *found = client.BuyukGetir(benchComputer);
         if (!found || !found->Varmi())
@@ -197,8 +275,9 @@ int main(int argc, char **argv)
             if (t.rowCount() != rows)
                 throw ProtocolError(QStringLiteral("the former handler found other rows"));
         });
-        std::vector<double> handlerT, encodeT, loggedT, endToEndT;
-        qsizetype replyBytes = 0;
+        std::vector<double> handlerT, encodeT, loggedT, endToEndT, codedLoggedT, codedEndToEndT;
+        qsizetype replyBytes = 0, codedBytes = 0;
+        QString coding;
         // One unmeasured round first: caches of SQLite and the system warm up alike.
         for (int i = -1; i < reps; ++i) {
             QElapsedTimer t;
@@ -223,12 +302,26 @@ int main(int argc, char **argv)
                 throw ProtocolError(
                     QStringLiteral("the search answered a different number of rows"));
             replyBytes = reply.size();
+
+            copy = std::make_unique<TSonucBilgisi>();
+            copy->Kopyala(session);
+            t.start();
+            const DataTable codedTable = codedClient.TrelvanStokAraGetir(text, std::move(copy));
+            const double codedEndToEnd = double(t.nsecsElapsed()) / 1e9;
+            const std::optional<double> codedLogged =
+                server.nextLoggedCall(QStringLiteral("TrelvanStokAraGetir"));
+            if (!codedLogged || !(codedTable == table))
+                throw ProtocolError(QStringLiteral("the compressed reply differs from the plain one"));
+            codedBytes = codedConnection->LastExchange().received;
+            coding = codedConnection->LastExchange().coding;
             if (i < 0)
                 continue;
             handlerT.push_back(handler);
             encodeT.push_back(encode);
             loggedT.push_back(*logged);
             endToEndT.push_back(endToEnd);
+            codedLoggedT.push_back(*codedLogged);
+            codedEndToEndT.push_back(codedEndToEnd);
         }
         database::closeForThisThread();
 
@@ -255,6 +348,46 @@ int main(int argc, char **argv)
             rest.push_back(endToEndT[i] - loggedT[i]);
         row("end to end minus logged (transfer + client decode)", rest);
         row("a new connection ready (connect, handshake, greeting)", connectT);
+        std::printf("  compressed replies (%s, %.2f MB on the wire):\n", qPrintable(coding),
+                    mb(double(codedBytes)));
+        row("server: the call as logged, compressing its reply", codedLoggedT);
+        row("end to end, compressed", codedEndToEndT);
+        std::printf("  %-50s %9.2f x\n", "compressed / plain, end to end",
+                    median(codedEndToEndT) / median(endToEndT));
+        if (shape) {
+            // What the line allows at best: the server's time, the bytes at the line's rate
+            // and one round trip for the call.
+            const double bound = median(codedLoggedT) +
+                                 double(codedBytes) * 8 / (shape->megabitsPerSecond * 1e6) +
+                                 shape->roundTripMs / 1e3;
+            std::printf("  %-50s %9.1f ms\n", "line bound: server + bytes / rate + RTT", bound * 1e3);
+            std::printf("  %-50s %9.2f x   (target <= 1.25)\n", "compressed / line bound",
+                        median(codedEndToEndT) / bound);
+            std::printf("  %-50s %9.2f x   (target >= 3)\n", "plain / compressed",
+                        median(endToEndT) / median(codedEndToEndT));
+        }
+
+        if (const int clients = argValue(argc, argv, "--clients", QStringLiteral("0")).toInt();
+            clients > 0) {
+            // Plain on loopback, as the client's "auto" does; compressed over a line.
+            const TSQLConnection &loggedIn = shape ? *codedConnection : connection;
+            const Load load = searchAtOnce(loggedIn, session, text, rows, clients, reps);
+            const std::vector<double> &single = shape ? codedEndToEndT : endToEndT;
+            std::printf("  %d clients at once, %d searches each: %d answered in %.1f s, %d errors, "
+                        "%d wrong answers%s%s\n",
+                        clients, reps, int(load.latencies.size()), load.wallSeconds, load.errors,
+                        load.wrongAnswers, load.firstError.isEmpty() ? "" : "; first error: ",
+                        qPrintable(load.firstError));
+            std::printf("  %-50s %9.1f ms  (p95 %.1f ms)\n", "one client alone: latency",
+                        median(single) * 1e3, percentile(single, 95) * 1e3);
+            if (!load.latencies.empty())
+                std::printf("  %-50s %9.1f ms  (p95 %.1f ms)\n", "each of the clients: latency",
+                            median(load.latencies) * 1e3, percentile(load.latencies, 95) * 1e3);
+            std::printf("  %-50s %9.2f /s  (one client alone: %.2f /s)\n", "searches answered",
+                        double(load.latencies.size()) / load.wallSeconds, 1 / median(single));
+            if (load.errors || load.wrongAnswers || int(load.latencies.size()) != clients * reps)
+                status = 1;
+        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_search: %s\n", e.what());
         status = 1;

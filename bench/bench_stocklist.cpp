@@ -1,13 +1,16 @@
 // The stock search as the dealer sees it: Enter in the main window's search box to the
 // stock list re-attached and painted, for a text that matches about 20,000 of 100,000
-// stocks, against the server's own time for the call plus a raw loopback transfer of the
-// same reply bytes, in the same run; the longest stall of the window thread meanwhile. And
-// a basket of 500 lines: load, totals, "Hepsini Seç".
+// stocks, with the server's own time for the call; replies plain and compressed, side by
+// side in one run, over loopback or a simulated dealer's line (--line MBIT/RTT_MS); the
+// longest stall of the window thread meanwhile. And a basket of 500 lines: load, totals,
+// "Hepsini Seç".
 //
-//   bench_stocklist [--reps N] [--stocks N] [--text TEXT] [--db PATH]
+//   bench_stocklist [--reps N] [--stocks N] [--text TEXT] [--db PATH] [--line 20/40]
 
 #include "benchserver.h"
 #include "benchutil.h"
+#include "dealerline.h"
+#include "errors.h"
 #include "database.h"
 #include "demodata.h"
 #include "frame.h"
@@ -15,6 +18,7 @@
 #include "listgrid.h"
 #include "methodcatalog.h"
 #include "recordjson.h"
+#include "replycoding.h"
 #include "records.h"
 #include "resimbicimleri.h"
 #include "rpcmessage.h"
@@ -28,13 +32,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
-#include <thread>
 
 using namespace bench;
 
@@ -51,40 +52,6 @@ TSonucBilgisi oturum()
     s.SetCARINO(bayiCarino);
     s.SetMusteriTipi(0);
     return s;
-}
-
-// Seconds to move n bytes from one loopback socket to another, the writer on its own thread.
-double rawTransfer(qsizetype n)
-{
-    QTcpServer listener;
-    listener.listen(QHostAddress::LocalHost);
-    const quint16 port = listener.serverPort();
-    const QByteArray bytes(n, 'x');
-    std::thread writer([port, &bytes] {
-        QTcpSocket out;
-        out.connectToHost(QHostAddress::LocalHost, port);
-        if (!out.waitForConnected(5000))
-            return;
-        out.write(bytes);
-        while (out.bytesToWrite() > 0 && out.waitForBytesWritten(5000)) {
-        }
-        out.waitForDisconnected(5000);
-    });
-    if (!listener.waitForNewConnection(5000)) {
-        writer.join();
-        return -1;
-    }
-    QTcpSocket *in = listener.nextPendingConnection();
-    QElapsedTimer t;
-    t.start();
-    qsizetype got = 0;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    while (got < n && (in->bytesAvailable() > 0 || in->waitForReadyRead(5000)))
-        got += in->read(buffer.data(), buffer.size());
-    const double s = double(t.nsecsElapsed()) / 1e9;
-    in->disconnectFromHost();
-    writer.join();
-    return got == n ? s : -1;
 }
 
 } // namespace
@@ -106,28 +73,41 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_stocklist: %s\n", qPrintable(error));
         return 1;
     }
+    QString lineError;
+    const std::optional<LineShape> shape = lineFromArgs(argc, argv, &lineError);
+    if (!lineError.isEmpty()) {
+        std::fprintf(stderr, "bench_stocklist: %s\n", qPrintable(lineError));
+        return 64;
+    }
     ServerProcess server;
     if (!server.start(db))
         return 1;
+    std::optional<DealerLine> line;
+    if (shape)
+        line.emplace(*shape, server.port);
+    const QString port = QString::number(line ? line->port() : server.port);
+    const QString compressed = coding::supported().join(u',');
 
-    // The reply's bytes, for the raw transfer.
-    qsizetype replyBytes = 0;
-    {
+    // The reply's bytes on the wire, plain and compressed.
+    qsizetype replyBytes = 0, compressedBytes = 0;
+    for (const QString &codings : {QString(), compressed}) {
         TSQLConnection con;
         con.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        con.SetParam(QStringLiteral("Port"), QString::number(server.port));
+        con.SetParam(QStringLiteral("Port"), port);
+        con.SetParam(QStringLiteral("Codings"), codings);
         server.logIn(con);
         con.Open();
         const QByteArray request =
             rpc::encodeCall(methodInfo(MethodId::TrelvanStokAraGetir),
                             {text, QString::fromUtf8(recordToJson(oturum()))});
-        replyBytes = con.Exchange(request).size();
+        con.Exchange(request);
+        (codings.isEmpty() ? replyBytes : compressedBytes) = con.LastExchange().received;
         (void)server.nextLoggedCall(QStringLiteral("TrelvanStokAraGetir"));
     }
 
     Yapilandirma config;
     config.GenelSunucu = config.YerelSunucu = QStringLiteral("127.0.0.1");
-    config.port = QString::number(server.port);
+    config.port = port;
     TForm1 form(config);
     form.bagc().SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
     form.bagc().SetParam(QStringLiteral("Port"), config.port);
@@ -137,9 +117,14 @@ int main(int argc, char **argv)
     form.resize(1280, 900);
     form.show();
 
-    std::vector<double> enterToPaint, serverTime, rawTime, stalls;
+    // Enter to painted with the client's connections offering codings (empty: plain).
+    struct Runs
+    {
+        std::vector<double> enterToPaint, serverTime, stalls;
+    };
     int rows = 0;
-    for (int i = 0; i < reps + 1; ++i) {
+    const auto search = [&](const QString &codings, Runs *runs) {
+        form.bagc().SetParam(QStringLiteral("Codings"), codings);
         list->Bosalt();
         form.araedit->setText(text);
         double stall = 0;
@@ -151,38 +136,58 @@ int main(int argc, char **argv)
         untilSignal(
             list, &StokListesi::aramaBitti, [&] { form.arabuton->click(); }, &stall);
         QObject::disconnect(note);
-        if (failed) {
-            std::fprintf(stderr, "bench_stocklist: the search failed\n");
-            return 1;
-        }
+        if (failed)
+            throw ConnectionError(QStringLiteral("the search failed"));
         form.repaint(); // painted, not only scheduled
         const double total = double(t.nsecsElapsed()) / 1e9;
         const auto logged = server.nextLoggedCall(QStringLiteral("TrelvanStokAraGetir"));
-        const double raw = rawTransfer(replyBytes);
+        if (!logged)
+            throw ConnectionError(QStringLiteral("no server log line:\n") + server.log().right(1500));
         rows = list->grid()->visibleRowCount();
-        if (!logged || raw < 0) {
-            std::fprintf(stderr, "bench_stocklist: %s\n%s\n",
-                         !logged ? "no server log line" : "raw transfer failed",
-                         qPrintable(server.log().right(1500)));
-            return 1;
+        if (!runs)
+            return; // warm-up
+        runs->enterToPaint.push_back(total);
+        runs->serverTime.push_back(*logged);
+        runs->stalls.push_back(stall);
+    };
+    Runs plain, coded;
+    try {
+        search(QString(), nullptr);
+        search(compressed, nullptr);
+        // Interleaved, so a burst of load from elsewhere hits both alike.
+        for (int i = 0; i < reps; ++i) {
+            search(QString(), &plain);
+            search(compressed, &coded);
         }
-        if (i == 0)
-            continue; // warm-up
-        enterToPaint.push_back(total);
-        serverTime.push_back(*logged);
-        rawTime.push_back(raw);
-        stalls.push_back(stall);
+    } catch (const TrelvanError &e) {
+        std::fprintf(stderr, "bench_stocklist: %s\n", qPrintable(e.message()));
+        return 1;
     }
-    const double floor = median(serverTime) + median(rawTime);
-    std::printf("search \"%s\": %d rows, reply %.1f MB, %d runs\n", qPrintable(text), rows,
-                double(replyBytes) / 1e6, int(enterToPaint.size()));
-    std::printf("  Enter to list re-attached and painted   %9.1f ms\n", median(enterToPaint) * 1e3);
-    std::printf("  server's own time (its log)              %9.1f ms\n", median(serverTime) * 1e3);
-    std::printf("  raw loopback transfer of the reply       %9.1f ms\n", median(rawTime) * 1e3);
-    std::printf("  ratio to server + raw                    %9.2f x   (target <= 1.5)\n",
-                median(enterToPaint) / floor);
-    std::printf("  longest window-thread stall              %9.1f ms  (max %.1f; target < 50)\n",
-                median(stalls) * 1e3, *std::max_element(stalls.begin(), stalls.end()) * 1e3);
+    const auto ms = [](const std::vector<double> &v) { return median(v) * 1e3; };
+    std::printf("search \"%s\": %d rows, reply %.2f MB plain, %.2f MB compressed; %s; %d runs each\n",
+                qPrintable(text), rows, double(replyBytes) / 1e6, double(compressedBytes) / 1e6,
+                shape ? qPrintable(shape->text()) : "loopback", reps);
+    for (const auto &[name, r] : {std::pair{"plain", &plain}, std::pair{"compressed", &coded}}) {
+        std::printf("  %-10s Enter to list painted          %9.1f ms  (p90 %.1f)\n", name,
+                    ms(r->enterToPaint), percentile(r->enterToPaint, 90) * 1e3);
+        std::printf("  %-10s server's own time (its log)    %9.1f ms\n", name, ms(r->serverTime));
+        std::printf("  %-10s longest window-thread stall    %9.1f ms  (max %.1f; target < 50)\n", name,
+                    ms(r->stalls), *std::max_element(r->stalls.begin(), r->stalls.end()) * 1e3);
+    }
+    std::printf("  compressed / plain                          %9.2f x\n",
+                median(coded.enterToPaint) / median(plain.enterToPaint));
+    if (shape) {
+        // What the line allows at best: the server's time, the bytes at the line's rate and
+        // one round trip for the call.
+        const double bound = median(coded.serverTime) +
+                             double(compressedBytes) * 8 / (shape->megabitsPerSecond * 1e6) +
+                             shape->roundTripMs / 1e3;
+        std::printf("  line bound: server + bytes / rate + RTT    %9.1f ms\n", bound * 1e3);
+        std::printf("  compressed / line bound                     %9.2f x   (target <= 1.25)\n",
+                    median(coded.enterToPaint) / bound);
+        std::printf("  plain / compressed                          %9.2f x   (target >= 3)\n",
+                    median(plain.enterToPaint) / median(coded.enterToPaint));
+    }
 
     // A basket of 500 lines.
     {

@@ -45,7 +45,7 @@ AppServerProcess::~AppServerProcess()
     stop();
 }
 
-bool AppServerProcess::start(const QStringList &extraArgs)
+bool AppServerProcess::launch(const QStringList &extraArgs)
 {
     // A restart reads only what the new process prints.
     m_output.clear();
@@ -73,6 +73,32 @@ bool AppServerProcess::start(const QStringList &extraArgs)
         m_error = m_process.errorString();
         return false;
     }
+    return true;
+}
+
+bool AppServerProcess::killWhenPrinted(const QStringList &extraArgs, const QString &text)
+{
+    if (!launch(extraArgs))
+        return false;
+    const QDeadlineTimer deadline(30000);
+    while (!m_output.contains(text) && !deadline.hasExpired() &&
+           m_process.state() == QProcess::Running) {
+        if (m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            m_output += QString::fromUtf8(m_process.readAll());
+    }
+    const bool printed = m_output.contains(text);
+    m_process.kill();
+    m_process.waitForFinished(10000);
+    m_output += QString::fromUtf8(m_process.readAll());
+    if (!printed)
+        m_error = QStringLiteral("the server did not print \"%1\": ").arg(text) + m_output;
+    return printed && !m_output.contains(u"listening on");
+}
+
+bool AppServerProcess::start(const QStringList &extraArgs)
+{
+    if (!launch(extraArgs))
+        return false;
     static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
     // The server prints its web address before the listening line.
     static const QRegularExpression web(QStringLiteral("web pages on (https?://\\S+:(\\d+)/)"));

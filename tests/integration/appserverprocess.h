@@ -26,6 +26,9 @@ public:
     // within the time limit.
     bool start(const QStringList &extraArgs = {});
     void stop();
+    // Starts the server as start() does and kills it (SIGKILL) the moment it prints text:
+    // true when it did, before it came up.
+    bool killWhenPrinted(const QStringList &extraArgs, const QString &text);
     // Before start(): the server runs with at most this many open files (soft and hard).
     void setOpenFileLimit(int files) { m_openFileLimit = files; }
     qint64 processId() const { return m_process.processId(); }
@@ -71,6 +74,7 @@ public:
     static QString computerIdOf(const QString &user) { return QStringLiteral("TEST-") + user; }
 
 private:
+    bool launch(const QStringList &extraArgs);
     bool prepareTestLogins();
     // A server that encrypts is trusted by the fingerprint it printed.
     void trustServer(TSQLConnection &connection) const;

@@ -1,7 +1,8 @@
 // The stock search answered through its index gives exactly what a scan of every stock
 // gives, for a table of search texts (short, long, Turkish letters, separators, query
 // syntax, no hit); the index follows a stock's changed name, code and OEM number; an index
-// out of step with the stocks is built again at start.
+// out of step with the stocks is built again at start; a server killed while it fills a new
+// database or builds the index comes back with the same answers.
 
 #include "appserverprocess.h"
 #include "pricing.h"
@@ -37,11 +38,13 @@ class SearchIndexTest : public QObject
 
     QSqlDatabase db() { return QSqlDatabase::database(checkConnection); }
 
+    QList<int> answered(const QString &text) { return answered(m_server, text); }
+    QList<int> scanned(const QString &text) { return scanned(db(), text); }
+
     // What the server answers: the stock numbers in the answer's order.
-    QList<int> answered(const QString &text)
+    static QList<int> answered(AppServerProcess &server, const QString &text)
     {
-        const DataTable t = m_server.clientAs(QStringLiteral("BAYI"))
-                                .TrelvanStokAraGetir(text, bayi());
+        const DataTable t = server.clientAs(QStringLiteral("BAYI")).TrelvanStokAraGetir(text, bayi());
         QList<int> stocks;
         const int c = t.indexOf(u"STOK_STOKNO");
         for (int r = 0; r < t.rowCount(); ++r)
@@ -50,7 +53,7 @@ class SearchIndexTest : public QObject
     }
 
     // Every stock looked at, as the search matched before it had an index.
-    QList<int> scanned(const QString &text)
+    static QList<int> scanned(QSqlDatabase db, const QString &text)
     {
         QStringList conditions;
         QVariantList values;
@@ -67,7 +70,7 @@ class SearchIndexTest : public QObject
         }
         if (conditions.isEmpty())
             conditions << QStringLiteral("0");
-        QSqlQuery q(db());
+        QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT stokno FROM stoklar WHERE %1 ORDER BY kalan DESC, adi, stokno")
                       .arg(conditions.join(QStringLiteral(" AND "))));
         for (const QVariant &v : values)
@@ -144,6 +147,52 @@ private slots:
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
         QVERIFY2(m_server.output().contains(u"the stock search index does not agree"), qPrintable(m_server.output().right(1500)));
         QVERIFY(answered(code).contains(stokno));
+    }
+
+    // Filling a new database and building the index are each one transaction: a server
+    // killed in the middle of either starts again from where it was before.
+    void killedMidWorkComesBackWithTheSameAnswers()
+    {
+        // Big enough that the fill and the rebuild take a good part of a second.
+        const QStringList big{QStringLiteral("--stocks"), QStringLiteral("30000")};
+        const QStringList texts{QStringLiteral("FORD"), QStringLiteral("fren balata"), QStringLiteral("0986-4"),
+                                QStringLiteral("yağ filtresi")};
+        AppServerProcess server;
+        QVERIFY2(server.killWhenPrinted(big, QStringLiteral("filling the new database")), qPrintable(server.error()));
+        QVERIFY2(server.start(big), qPrintable(server.error()));
+        QVERIFY2(server.output().contains(u"filling the new database"), qPrintable(server.output().right(1500)));
+
+        const QString name = QStringLiteral("searchindex-killed");
+        {
+            QSqlDatabase killedDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            killedDb.setDatabaseName(server.databasePath());
+            killedDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            QVERIFY(killedDb.open());
+            QCOMPARE(scalarOf(killedDb, QStringLiteral("SELECT COUNT(*) FROM stoklar")).toInt(), 30000);
+            std::map<QString, QList<int>> before;
+            for (const QString &text : texts) {
+                before[text] = answered(server, text);
+                QCOMPARE(before[text], scanned(killedDb, text));
+            }
+            QVERIFY(!before[QStringLiteral("FORD")].isEmpty());
+
+            // An index that lost rows, so the next start builds it again; killed while it does.
+            server.stop();
+            QSqlQuery q(killedDb);
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM stoklar_ara WHERE rowid IN (SELECT stokno FROM stoklar "
+                                          "WHERE arama LIKE '%FORD%' LIMIT 50)")));
+            q.finish();
+            killedDb.close();
+            QVERIFY2(server.killWhenPrinted({}, QStringLiteral("does not agree")), qPrintable(server.error()));
+            QVERIFY2(server.start(), qPrintable(server.error()));
+            QVERIFY(killedDb.open());
+            for (const QString &text : texts) {
+                QCOMPARE(answered(server, text), before[text]);
+                QCOMPARE(scanned(killedDb, text), before[text]);
+            }
+            killedDb.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 };
 
