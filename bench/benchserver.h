@@ -71,6 +71,14 @@ public:
         }
     }
 
+    // Reads what the server has printed, waiting up to waitMs for it: while many calls run,
+    // the server must never block on a full pipe for its log lines.
+    void readLog(int waitMs)
+    {
+        if (m_process.waitForReadyRead(waitMs))
+            m_log += QString::fromUtf8(m_process.readAll());
+    }
+
     // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
     void logIn(TSQLConnection &connection) const
     {
