@@ -77,13 +77,11 @@ struct Load
     double wallSeconds = 0;
 };
 
-Load searchAtOnce(ServerProcess &server, const TSQLConnection &loggedIn,
-                  const TSonucBilgisi &session, const QString &text, int expectedRows,
-                  int clients, int rounds)
+Load searchAtOnce(const TSQLConnection &loggedIn, const TSonucBilgisi &session,
+                  const QString &text, int expectedRows, int clients, int rounds)
 {
     Load load;
     std::mutex mutex;
-    std::atomic<int> finished = 0;
     std::latch ready(clients + 1);
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
@@ -121,14 +119,11 @@ Load searchAtOnce(ServerProcess &server, const TSQLConnection &loggedIn,
             load.wrongAnswers += wrong;
             if (load.firstError.isEmpty())
                 load.firstError = why;
-            ++finished;
         });
     }
     ready.arrive_and_wait();
     QElapsedTimer wall;
     wall.start();
-    while (finished < clients)
-        server.readLog(20);
     for (std::thread &t : threads)
         t.join();
     load.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
@@ -376,7 +371,7 @@ int main(int argc, char **argv)
             clients > 0) {
             // Plain on loopback, as the client's "auto" does; compressed over a line.
             const TSQLConnection &loggedIn = shape ? *codedConnection : connection;
-            const Load load = searchAtOnce(server, loggedIn, session, text, rows, clients, reps);
+            const Load load = searchAtOnce(loggedIn, session, text, rows, clients, reps);
             const std::vector<double> &single = shape ? codedEndToEndT : endToEndT;
             std::printf("  %d clients at once, %d searches each: %d answered in %.1f s, %d errors, "
                         "%d wrong answers%s%s\n",

@@ -8,22 +8,30 @@
 #include "servertrust.h"
 #include "tsqlconnection.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <optional>
 
 namespace bench {
 
-// trelvan-appserver on a free loopback port over the database; its log is read as it goes.
+// trelvan-appserver on a free loopback port over the database. Its log goes to a file, not
+// a pipe: a benchmark that makes thousands of calls without reading the log in between
+// must never find the server blocked on a full pipe.
 class ServerProcess
 {
 public:
     bool start(const QString &db, const QStringList &extraArgs = {})
     {
+        m_logFile.setFileName(m_dir.filePath(QStringLiteral("server.log")));
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_logFile.fileName());
         m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                     QStringLiteral("--web-port"), QStringLiteral("0"),
@@ -32,12 +40,13 @@ public:
                                     QStringLiteral("BENCH-TEMSILCI=TEMSILCI")} +
                             extraArgs);
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
-        while (m_process.waitForReadyRead(60000)) {
-            m_log += QString::fromUtf8(m_process.readAll());
-            if (const auto m = listening.match(m_log); m.hasMatch()) {
-                port = quint16(m.captured(1).toUInt());
-                fingerprint = printedFingerprint(m_log);
-                return true;
+        if (m_process.waitForStarted(10000)) {
+            while (readMore(60000)) {
+                if (const auto m = listening.match(m_log); m.hasMatch()) {
+                    port = quint16(m.captured(1).toUInt());
+                    fingerprint = printedFingerprint(m_log);
+                    return true;
+                }
             }
         }
         std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(m_log));
@@ -60,23 +69,9 @@ public:
                 m_read = m.capturedEnd();
                 return m.captured(1).toDouble() / 1e3;
             }
-            // An event loop may have read the output into the process's buffer already.
-            if (const QByteArray more = m_process.readAll(); !more.isEmpty()) {
-                m_log += QString::fromUtf8(more);
-                continue;
-            }
-            if (!m_process.waitForReadyRead(10000))
+            if (!readMore(10000))
                 return std::nullopt;
-            m_log += QString::fromUtf8(m_process.readAll());
         }
-    }
-
-    // Reads what the server has printed, waiting up to waitMs for it: while many calls run,
-    // the server must never block on a full pipe for its log lines.
-    void readLog(int waitMs)
-    {
-        if (m_process.waitForReadyRead(waitMs))
-            m_log += QString::fromUtf8(m_process.readAll());
     }
 
     // Logs connection in as the demo dealer BAYI and sets its token; throws TrelvanError.
@@ -107,10 +102,39 @@ public:
 
     quint16 port = 0;
     QString fingerprint; // empty for a server started --no-tls
-    QString log() const { return m_log; }
+    // Everything the server has logged so far.
+    QString log()
+    {
+        readMore(0);
+        return m_log;
+    }
 
 private:
+    // Adds the whole lines the server has written since the last look to m_log, waiting up
+    // to waitMs for one; false when none came (or the server ended).
+    bool readMore(int waitMs)
+    {
+        if (!m_logFile.isOpen() && !m_logFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        const QDeadlineTimer deadline(waitMs);
+        for (;;) {
+            m_partial += m_logFile.readAll();
+            if (const qsizetype end = m_partial.lastIndexOf('\n'); end >= 0) {
+                m_log += QString::fromUtf8(m_partial.first(end + 1));
+                m_partial.remove(0, end + 1);
+                return true;
+            }
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return false;
+            // A file has no wake-up; a benchmark reads its log after the call it timed.
+            QThread::msleep(1);
+        }
+    }
+
+    QTemporaryDir m_dir;
+    QFile m_logFile;
     QProcess m_process;
+    QByteArray m_partial; // written after the last whole line
     QString m_log;
     qsizetype m_read = 0;
 };
