@@ -2,8 +2,8 @@
 // stock list re-attached and painted, for a text that matches about 20,000 of 100,000
 // stocks, with the server's own time for the call; replies plain and compressed, side by
 // side in one run, over loopback or a simulated dealer's line (--line MBIT/RTT_MS); the
-// longest stall of the window thread meanwhile. And a basket of 500 lines: load, totals,
-// "Hepsini Seç".
+// longest stall of the window thread meanwhile. And on loopback a basket of 500 lines:
+// load, totals, "Hepsini Seç".
 //
 //   bench_stocklist [--reps N] [--stocks N] [--text TEXT] [--db PATH] [--line 20/40]
 
@@ -189,7 +189,10 @@ int main(int argc, char **argv)
                     median(plain.enterToPaint) / median(coded.enterToPaint));
     }
 
-    // A basket of 500 lines.
+    // A basket of 500 lines, on loopback only: over a line its 1,500 calls take minutes and
+    // say nothing new.
+    if (shape)
+        return 0;
     {
         TSQLConnection con;
         con.SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
