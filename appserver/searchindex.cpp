@@ -86,6 +86,8 @@ void ensure(QSqlDatabase db)
         return;
     if (exists)
         qWarning().noquote() << QStringLiteral("the stock search index does not agree with the stocks: building it again");
+    else
+        qInfo().noquote() << QStringLiteral("the stock search index is missing: building it");
     WriteTransaction tx(db);
     database::exec(db, QStringLiteral("DROP TABLE IF EXISTS stoklar_ara"));
     // Case as stored (the text is folded already); positions are not kept, since the

@@ -7,6 +7,7 @@
 #include "istekformu.h"
 #include "katalogbaglantisi.h"
 #include "mesajgoster.h"
+#include "qtturkcesi.h"
 #include "resimbicimleri.h"
 #include "sepetbaglantisi.h"
 #include "siparisbaglantisi.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     WebMotoruHazirla();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("trelvan"));
+    QtTurkcesiniYukle(app);
 #ifdef TRELVAN_STARTUP_PROBE
     installStartupProbe(app);
 #endif

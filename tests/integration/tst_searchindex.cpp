@@ -135,18 +135,32 @@ private slots:
         QVERIFY(answered(QStringLiteral("yepyeni")).isEmpty());
     }
 
-    // An index that lost a row is built again when the server starts, and says so.
-    void indexOutOfStepIsRebuiltAtStart()
+    // An index that lost a row, or is gone, is built again when the server starts, and the
+    // log says so.
+    void damagedIndexIsRebuiltAtStart_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a row lost") << QStringLiteral("DELETE FROM stoklar_ara WHERE rowid = %1")
+                                    << QStringLiteral("the stock search index does not agree");
+        QTest::newRow("gone") << QStringLiteral("DROP TABLE stoklar_ara")
+                              << QStringLiteral("the stock search index is missing");
+    }
+
+    void damagedIndexIsRebuiltAtStart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, logged);
         const int stokno = scalarOf(db(), QStringLiteral("SELECT MAX(stokno) FROM stoklar")).toInt();
         const QString code = scalarOf(db(), QStringLiteral("SELECT kod FROM stoklar WHERE stokno = ?"), {stokno}).toString();
-        QSqlQuery q(db());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM stoklar_ara WHERE rowid = %1").arg(stokno)));
-        QVERIFY(!answered(code).contains(stokno)); // the index alone no longer has it
+        const QList<int> before = scanned(code);
+        QVERIFY(before.contains(stokno));
         m_server.stop();
+        QSqlQuery q(db());
+        QVERIFY2(q.exec(damage.arg(stokno)), qPrintable(q.lastError().text()));
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        QVERIFY2(m_server.output().contains(u"the stock search index does not agree"), qPrintable(m_server.output().right(1500)));
-        QVERIFY(answered(code).contains(stokno));
+        QVERIFY2(m_server.output().contains(logged), qPrintable(m_server.output().right(1500)));
+        QCOMPARE(answered(code), before);
     }
 
     // Filling a new database and building the index are each one transaction: a server
