@@ -3,8 +3,11 @@
 #include "datatablemodel.h"
 #include "listgrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 GridDelegate::GridDelegate(std::function<QModelIndex(const QModelIndex &)> toTable,
                            const DataTableModel *model, QObject *parent)
@@ -89,4 +92,26 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     if (it != m_looks.cend() && GridCellKind(it->kind) != GridCellKind::Text)
         return QSize(32, 40);
     return QStyledItemDelegate::sizeHint(option, index);
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                             const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const QModelIndex source = m_toTable(index);
+    const auto it = source.isValid() ? m_looks.constFind(source.column()) : m_looks.cend();
+    const bool plainText = it == m_looks.cend() || (GridCellKind(it->kind) == GridCellKind::Text && !it->wrap);
+    if (event && event->type() == QEvent::ToolTip && plainText) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *widget = opt.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        // The margin the item view keeps either side of its text.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        if (!opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) > textRect.width() - 2 * margin) {
+            QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

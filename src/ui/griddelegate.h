@@ -1,7 +1,7 @@
 #pragma once
 
 // Paints the list grid's cells: the selection colours, icon and check columns, wrapped
-// text, and the cells a view draws itself.
+// text, and the cells a view draws itself; the whole text of a cut one in its tooltip.
 
 #include <QHash>
 #include <QIcon>
@@ -38,6 +38,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A text cell cut short shows its whole text as a tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     static QColor selectionColor() { return QColor(210, 240, 249); }
 

@@ -5,12 +5,55 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// Room either side of a centred caption: the filter button and a little air.
+constexpr int sideRoom = GridHeader::buttonWidth + 6;
+
+} // namespace
+
 GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
     setFixedHeight(40);
+    setFont(captionFont());
+}
+
+QFont GridHeader::captionFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
+}
+
+int GridHeader::minimumSectionWidth(int logicalIndex) const
+{
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    return QFontMetrics(captionFont()).horizontalAdvance(caption) + 2 * sideRoom;
+}
+
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    size.setWidth(qMax(size.width(), minimumSectionWidth(logicalIndex)));
+    return size;
+}
+
+QString GridHeader::shownCaption(int logicalIndex) const
+{
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    // Cut at the end, never in the middle or on both sides, and never under the button.
+    const int room = sectionSize(logicalIndex) - 2 * sideRoom;
+    return QFontMetrics(captionFont()).elidedText(caption, Qt::ElideRight, qMax(0, room));
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->text = shownCaption(logicalIndex);
 }
 
 void GridHeader::setFilteredSections(const QSet<int> &sections)

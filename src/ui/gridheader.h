@@ -2,6 +2,8 @@
 
 // The list grid's header: the house look plus a filter button at the right end of every
 // section. A press on the button asks for the filter of that column instead of sorting.
+// A caption is never cut: a section is at least as wide as its caption beside the button,
+// and one the user narrows further shows its caption elided at the end.
 
 #include <QHeaderView>
 #include <QSet>
@@ -17,12 +19,21 @@ public:
     // Sections whose filter is active draw their button filled.
     void setFilteredSections(const QSet<int> &sections);
     QRect filterButtonRect(int logicalIndex) const; // in viewport coordinates
+    // The narrowest the section may be laid out: its whole caption, centred clear of the
+    // filter button on either side.
+    int minimumSectionWidth(int logicalIndex) const;
+    // The caption as the section shows it at its present width.
+    QString shownCaption(int logicalIndex) const;
+    // The caption's font, as the style sheet draws it.
+    static QFont captionFont();
 
 signals:
     void filterButtonClicked(int logicalIndex);
     void chooserRequested(const QPoint &globalPos);
 
 protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

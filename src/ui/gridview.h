@@ -15,6 +15,8 @@ public:
     using QTableView::QTableView;
 
     void setGroups(GridGroups *groups) { m_groups = groups; }
+    // The width the column's cells ask for (the header's resize precision in rows).
+    int cellsWidth(int column) const { return sizeHintForColumn(column); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -111,6 +111,8 @@ struct ListGrid::Private
         return nullptr;
     }
     int tableColumn(const QString &field) const { return table ? table->indexOf(field) : -1; }
+    // The narrowest a width rule may make a table column.
+    int minimumWidth(int column) const;
 
     // The view shows the proxy's rows, or the groups' made of them.
     QAbstractItemModel *viewModel() const
@@ -267,9 +269,21 @@ QString ListGrid::groupFooterText(int group, const QString &underField) const
     return d->groups ? d->groups->footerText(group, d->tableColumn(underField)) : QString();
 }
 
+bool isCodeField(QStringView field)
+{
+    static const QStringList codes{
+        QStringLiteral("KOD"),       QStringLiteral("STOKKODU"),  QStringLiteral("STOK_KODU"),
+        QStringLiteral("BARKOD"),    QStringLiteral("OEMNO"),     QStringLiteral("OEM1"),
+        QStringLiteral("OEM2"),      QStringLiteral("OEM3"),      QStringLiteral("OEM4"),
+        QStringLiteral("URETICIKODU"), QStringLiteral("FINISHKOD"), QStringLiteral("CARIKOD")};
+    return codes.contains(field, Qt::CaseInsensitive);
+}
+
 void ListGrid::setColumns(const QList<GridColumn> &columns)
 {
     d->columns = columns;
+    for (GridColumn &c : d->columns)
+        c.code = c.code || isCodeField(c.field);
     d->shown.clear();
     for (const GridColumn &c : columns)
         d->shown.insert(c.field.toUpper(), c.shown);
@@ -702,7 +716,22 @@ void ListGrid::bestFit()
 {
     d->widthRule = Private::WidthRule::BestFit;
     if (d->attached)
-        d->view->resizeColumnsToContents();
+        d->view->resizeColumnsToContents(); // the header's size hint keeps the caption whole
+}
+
+int ListGrid::minimumColumnWidth(const QString &field) const
+{
+    const int c = d->tableColumn(field);
+    return c < 0 ? 0 : d->minimumWidth(c);
+}
+
+int ListGrid::Private::minimumWidth(int column) const
+{
+    int w = header->minimumSectionWidth(column);
+    for (const GridColumn &col : columns)
+        if (col.code && tableColumn(col.field) == column)
+            w = qMax(w, view->cellsWidth(column));
+    return w;
 }
 
 void ListGrid::applyWeightWidths(int margin)
@@ -732,7 +761,7 @@ void ListGrid::applyWeightWidths(int margin)
         if (col.weight == 0)
             d->view->resizeColumnToContents(c);
         else
-            h->resizeSection(c, qMax(0, col.weight * unit));
+            h->resizeSection(c, qMax(d->minimumWidth(c), col.weight * unit));
     }
 }
 

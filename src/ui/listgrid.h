@@ -43,7 +43,13 @@ struct GridColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     GridCellKind kind = GridCellKind::Text;
     bool wrap = false; // wrap long text inside the cell
+    // A code read digit by digit (stock code, barcode, OEM number): never narrower than
+    // its widest value. Set by the grid for the code fields it knows (isCodeField).
+    bool code = false;
 };
+
+// Stock codes, barcodes, OEM numbers and the other codes of the program's tables.
+bool isCodeField(QStringView field);
 
 // The two kinds of column most tables declare: shown (and offered in the chooser), and
 // hidden (offered or not).
@@ -127,12 +133,17 @@ public:
     void bestFit(); // every visible column fitted to header and cells
     // unit = trunc((grid width - margin) / sum of the visible columns' weights); each
     // visible column gets weight * unit; one of weight 0 is fitted to its content. A zero
-    // sum cannot be divided: best fit instead.
+    // sum cannot be divided: best fit instead. Under either rule no column is narrower
+    // than its caption beside the filter button, nor a code column than its widest value;
+    // what does not fit the grid scrolls sideways.
     void applyWeightWidths(int margin = 30);
     // The views' switch: weights when switchWidth (the screen's or the window's width) is
     // more than 1152 px, best fit otherwise.
     void applyWidthRule(int switchWidth, int margin = 30);
     static constexpr int wideThreshold = 1152;
+    // The narrowest the width rules make the field's column (see applyWeightWidths); 0
+    // when the attached table has no such field.
+    int minimumColumnWidth(const QString &field) const;
     void setDataRowHeight(int pixels); // at least 40
     int dataRowHeight() const;
 

@@ -373,10 +373,13 @@ private slots:
         auto genislik = [&](const char *alan) { return h->sectionSize(kolon(s->sepet(), alan)); };
         s->setEkranGenisligi(1400);
         s->SepetKolonDuzenle();
-        const int birim = genislik("MIKTAR");
+        // The widest by weight is never raised to its caption: it gives the unit.
+        const int birim = genislik("STOKADI") / 3;
         QVERIFY(birim > 0);
         QCOMPARE(genislik("STOKADI"), 3 * birim);
-        QCOMPARE(genislik("BARKOD"), 2 * birim);
+        ListGrid *g = s->cxGrid2;
+        QCOMPARE(genislik("MIKTAR"), qMax(birim, g->minimumColumnWidth(QStringLiteral("MIKTAR"))));
+        QCOMPARE(genislik("BARKOD"), qMax(2 * birim, g->minimumColumnWidth(QStringLiteral("BARKOD"))));
         s->setEkranGenisligi(1152);
         s->SepetKolonDuzenle();
         QVERIFY(genislik("STOKADI") != 3 * genislik("MIKTAR"));

@@ -1,13 +1,22 @@
 // The list grid on a small table: declared columns, chooser, filters, incremental search,
 // footer summaries, width rules, detach/attach and drawn cells.
 
+#include "carikolonlari.h"
 #include "datatable.h"
 #include "gridfilterpopup.h"
+#include "gridheader.h"
 #include "listgrid.h"
+#include "sepetkolonlari.h"
+#include "siparissatirkolonlari.h"
+#include "stokkolonlari.h"
+#include "vitrinkolonlari.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -303,6 +312,97 @@ private slots:
         QCOMPARE(f.grid.visibleRowCount(), 0);
         f.grid.attach();
         QCOMPARE(h->sectionSize(name) == 4 * 144, weighted);
+    }
+
+    // The program's own grids at their default layout, narrow (fitted) and wide (weighed):
+    // every shown caption whole beside its filter button, every code whole; what does not
+    // fit scrolls sideways.
+    void captionsAndCodesAreNeverCut_data()
+    {
+        QTest::addColumn<QList<GridColumn>>("columns");
+        QTest::addColumn<int>("width");
+        const QList<std::pair<const char *, QList<GridColumn>>> grids{
+            {"basket", SepetKolonlari()},
+            {"stock list", StokKolonlari(0)},
+            {"new stocks", YeniStokKolonlari()},
+            {"campaign stocks", KampanyaliStokKolonlari()},
+            {"order lines", SiparisAyrintiKolonlari()},
+            {"balances", BakiyeKolonlari()},
+            {"customer board", CariKolonlari()},
+        };
+        for (const auto &[name, columns] : grids)
+            for (const int width : {1024, 1400, 1920})
+                QTest::addRow("%s at %d", name, width) << columns << width;
+    }
+    void captionsAndCodesAreNeverCut()
+    {
+        QFETCH(QList<GridColumn>, columns);
+        QFETCH(int, width);
+        // A text column per declared field; codes as long as they come.
+        QList<ColumnDef> defs;
+        for (const GridColumn &c : columns)
+            defs.append({c.field, FieldType::String, 40});
+        DataTable t(defs);
+        for (int r = 0; r < 3; ++r) {
+            QVariantList row;
+            for (const ColumnDef &def : defs)
+                row << (isCodeField(def.name) ? QStringLiteral("4046782066912") : QStringLiteral("x"));
+            t.appendRow(row);
+        }
+        ListGrid grid;
+        grid.setColumns(columns);
+        grid.setTable(&t);
+        grid.resize(width, 500);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.applyWidthRule(width);
+        const QHeaderView *h = grid.view()->horizontalHeader();
+        const QFontMetrics captions(GridHeader::captionFont());
+        const QFontMetrics cells(grid.view()->font());
+        int total = 0;
+        for (const GridColumn &c : columns) {
+            const int section = t.indexOf(c.field);
+            if (h->isSectionHidden(section))
+                continue;
+            total += h->sectionSize(section);
+            const QString caption = h->model()->headerData(section, Qt::Horizontal).toString();
+            QVERIFY2(h->sectionSize(section) >= captions.horizontalAdvance(caption) + 2 * GridHeader::buttonWidth,
+                     qPrintable(QStringLiteral("%1: %2 px").arg(caption).arg(h->sectionSize(section))));
+            if (c.code)
+                QVERIFY2(h->sectionSize(section) > cells.horizontalAdvance(QStringLiteral("4046782066912")),
+                         qPrintable(caption));
+        }
+        // Wider than the grid: a scroll bar, not squeezed columns.
+        if (total > grid.view()->viewport()->width())
+            QTRY_VERIFY_WITH_TIMEOUT(grid.view()->horizontalScrollBar()->maximum() > 0, 5000);
+    }
+
+    // A cell cut short shows its whole text as a tooltip; one that fits shows none. A
+    // caption narrowed by hand is cut at its end.
+    void cutTextsShowWhole()
+    {
+        Fixture f;
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        QTableView *v = f.grid.view();
+        const int name = f.table.indexOf(u"STOKADI");
+        v->horizontalHeader()->resizeSection(name, 60);
+        const QRect cell = v->visualRect(v->model()->index(3, name));
+        QHelpEvent cut(QEvent::ToolTip, cell.center(), v->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(v->viewport(), &cut);
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), f.table.toString(f.grid.tableRow(3), name), 5000);
+        QToolTip::hideText();
+        v->horizontalHeader()->resizeSection(name, 400);
+        QHelpEvent whole(QEvent::ToolTip, cell.center(), v->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(v->viewport(), &whole);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+
+        auto *header = qobject_cast<GridHeader *>(v->horizontalHeader());
+        QVERIFY(header);
+        QCOMPARE(header->shownCaption(name), QStringLiteral("Stok Adı"));
+        header->resizeSection(name, 70);
+        const QString shown = header->shownCaption(name);
+        QVERIFY2(shown.startsWith(QStringLiteral("St")) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
     }
 
     void zeroWeightsFitInsteadOfDividing()

@@ -316,10 +316,14 @@ private slots:
         QVERIFY(p.goster(TForm1::syeniler, l));
         l->setEkranGenisligi(1400);
         l->KolonDuzenle();
-        const int birim = genislik(l->grid(), QStringLiteral("Birim"));
+        // The widest by weight is never raised to its caption: it gives the unit.
+        const int birim = genislik(l->grid(), QStringLiteral("Açıklama")) / 3;
         QVERIFY(birim > 0);
         QCOMPARE(genislik(l->grid(), QStringLiteral("Açıklama")), 3 * birim);
-        QCOMPARE(genislik(l->grid(), QStringLiteral("Barkod")), 2 * birim);
+        QCOMPARE(genislik(l->grid(), QStringLiteral("Birim")),
+                 qMax(birim, l->grid()->minimumColumnWidth(QStringLiteral("BIRIM"))));
+        QCOMPARE(genislik(l->grid(), QStringLiteral("Barkod")),
+                 qMax(2 * birim, l->grid()->minimumColumnWidth(QStringLiteral("BARKOD"))));
 
         l->setEkranGenisligi(1152);
         l->KolonDuzenle();

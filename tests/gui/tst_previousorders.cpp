@@ -380,8 +380,10 @@ private slots:
         QVERIFY(w.grid()->view()->horizontalHeader()->sectionSize(c) >= 40);
         // The other columns still share the width by their tags.
         const QHeaderView *h = w.grid()->view()->horizontalHeader();
-        QCOMPARE(h->sectionSize(w.satirlar().indexOf(u"STOKADI")),
-                 3 * h->sectionSize(w.satirlar().indexOf(u"MIKTAR")));
+        const int birim = h->sectionSize(w.satirlar().indexOf(u"STOKADI")) / 3;
+        QCOMPARE(h->sectionSize(w.satirlar().indexOf(u"STOKADI")), 3 * birim);
+        QCOMPARE(h->sectionSize(w.satirlar().indexOf(u"MIKTAR")),
+                 qMax(birim, w.grid()->minimumColumnWidth(QStringLiteral("MIKTAR"))));
     }
 };
 
