@@ -26,6 +26,14 @@ void GridFooter::setTexts(const QMap<int, QString> &texts)
     update();
 }
 
+void GridFooter::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    update();
+}
+
 QSize GridFooter::sizeHint() const { return QSize(100, 28); }
 
 void GridFooter::paintEvent(QPaintEvent *)
@@ -40,6 +48,11 @@ void GridFooter::paintEvent(QPaintEvent *)
     // The viewport is a cousin, not a child: compare both through the window.
     const int offset = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
                        mapTo(window(), QPoint(0, 0)).x();
+    if (!m_note.isEmpty()) {
+        p.setPen(QColor(255, 200, 0)); // the colour of a filtered column's button
+        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, m_note);
+        p.setPen(Qt::white);
+    }
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         if (header->isSectionHidden(it.key()))
             continue;

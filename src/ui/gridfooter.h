@@ -16,6 +16,8 @@ public:
 
     // Texts by view column.
     void setTexts(const QMap<int, QString> &texts);
+    // Drawn at the left, over whatever column is there (the filter's row count).
+    void setNote(const QString &note);
     QSize sizeHint() const override;
 
 protected:
@@ -24,4 +26,5 @@ protected:
 private:
     QTableView *m_view;
     QMap<int, QString> m_texts;
+    QString m_note;
 };

@@ -47,7 +47,11 @@ QString GridHeader::shownCaption(int logicalIndex) const
     const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     // Cut at the end, never in the middle or on both sides, and never under the button.
     const int room = sectionSize(logicalIndex) - 2 * sideRoom;
-    return QFontMetrics(captionFont()).elidedText(caption, Qt::ElideRight, qMax(0, room));
+    const QFontMetrics metrics(captionFont());
+    // elidedText measures in fractions and cuts a caption that fits to the whole pixel.
+    if (metrics.horizontalAdvance(caption) <= room)
+        return caption;
+    return metrics.elidedText(caption, Qt::ElideRight, qMax(0, room));
 }
 
 void GridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
@@ -76,13 +80,28 @@ QRect GridHeader::filterButtonRect(int logicalIndex) const
     return buttonRectIn(QRect(x, 0, sectionSize(logicalIndex), height()));
 }
 
-void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void GridHeader::paintEvent(QPaintEvent *event)
 {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (rect.width() < buttonWidth * 2)
-        return;
-    // A small funnel; filled while the column is filtered.
-    const QRect b = buttonRectIn(rect);
+    QHeaderView::paintEvent(event);
+    // The buttons over the painted sections: what paintSection draws after the style does
+    // not reach the screen with Qt 6.4.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int visual = visualIndexAt(0); visual >= 0 && visual < count(); ++visual) {
+        const int logical = logicalIndex(visual);
+        if (isSectionHidden(logical))
+            continue;
+        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+        if (section.left() > viewport()->width())
+            break;
+        if (section.width() >= buttonWidth * 2)
+            paintButton(&painter, buttonRectIn(section), m_filtered.contains(logical));
+    }
+}
+
+// A funnel: white outline, filled yellow while the column is filtered.
+void GridHeader::paintButton(QPainter *painter, const QRect &b, bool filtered) const
+{
     QPainterPath funnel;
     funnel.moveTo(b.left() + 1, b.top() + 2);
     funnel.lineTo(b.right() - 1, b.top() + 2);
@@ -91,12 +110,9 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     funnel.lineTo(b.center().x() - 1, b.bottom() - 2);
     funnel.lineTo(b.center().x() - 1, b.center().y() + 1);
     funnel.closeSubpath();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Qt::white, 1));
-    painter->setBrush(m_filtered.contains(logicalIndex) ? QBrush(QColor(255, 200, 0)) : Qt::NoBrush);
+    painter->setPen(QPen(Qt::white, 1.5));
+    painter->setBrush(filtered ? QBrush(QColor(255, 200, 0)) : Qt::NoBrush);
     painter->drawPath(funnel);
-    painter->restore();
 }
 
 void GridHeader::mousePressEvent(QMouseEvent *event)

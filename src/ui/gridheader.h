@@ -34,13 +34,14 @@ signals:
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QRect buttonRectIn(const QRect &section) const;
+    void paintButton(QPainter *painter, const QRect &button, bool filtered) const;
     QSet<int> m_filtered;
     int m_pressedButton = -1;
 };

@@ -83,6 +83,7 @@ struct ListGrid::Private
     GridGroups *groups = nullptr; // over proxy, once the rows are grouped
     QString groupField;
     bool filtering = false;
+    bool footerWanted = false; // summaries, or the view's own choice; a filter shows it too
     GridDelegate *delegate = nullptr;
     GridFooter *footer = nullptr;
 
@@ -668,7 +669,7 @@ void ListGrid::setFooterSummary(const QString &underField, GridSummary kind, con
                                 const QString &format)
 {
     d->summaries.append({underField, kind, ofField.isEmpty() ? underField : ofField, format});
-    d->footer->show();
+    d->footerWanted = true;
     refreshFooter();
     syncGroups();
 }
@@ -696,8 +697,6 @@ QString ListGrid::footerText(const QString &underField) const
 
 void ListGrid::refreshFooter()
 {
-    if (d->summaries.isEmpty())
-        return;
     QMap<int, QString> texts;
     for (const Private::Summary &s : d->summaries) {
         const int c = d->tableColumn(s.under);
@@ -705,11 +704,22 @@ void ListGrid::refreshFooter()
             texts.insert(c, footerText(s.under));
     }
     d->footer->setTexts(texts);
+    d->footer->setNote(filterNote());
+    d->footer->setVisible(d->footerWanted || !filterNote().isEmpty());
+}
+
+QString ListGrid::filterNote() const
+{
+    if (!d->attached || !d->table || !d->proxy->hasFilters())
+        return {};
+    return QStringLiteral("Süzülen: %1 / %2 satır")
+        .arg(QLocale().toString(d->proxy->rowCount()), QLocale().toString(d->table->rowCount()));
 }
 
 void ListGrid::setFooterVisible(bool visible)
 {
-    d->footer->setVisible(visible);
+    d->footerWanted = visible;
+    refreshFooter();
 }
 
 void ListGrid::bestFit()

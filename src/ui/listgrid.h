@@ -127,6 +127,9 @@ public:
                           const QString &format = QStringLiteral("#,###,##0.00"));
     QString footerText(const QString &underField) const;
     void setFooterVisible(bool visible);
+    // While a header filter hides rows: "Süzülen: <shown> / <all> satır", at the footer's
+    // left (the footer shows while a filter is on); empty without a filter.
+    QString filterNote() const;
 
     // Widths. The last rule applied is applied again when data is attached; the weight rule
     // also when a column is shown or hidden.

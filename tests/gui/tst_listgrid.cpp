@@ -4,6 +4,7 @@
 #include "carikolonlari.h"
 #include "datatable.h"
 #include "gridfilterpopup.h"
+#include "gridfooter.h"
 #include "gridheader.h"
 #include "listgrid.h"
 #include "sepetkolonlari.h"
@@ -131,6 +132,39 @@ private slots:
         menu->actions().at(0)->trigger(); // shows "Marka"
         QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
         menu->close();
+    }
+
+    // Every section shows its filter button, filled while its column is filtered; the
+    // footer, shown while a filter is on, says how many rows it leaves of how many.
+    void filtersCanBeSeen()
+    {
+        Fixture f;
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        auto *header = qobject_cast<GridHeader *>(f.grid.view()->horizontalHeader());
+        const int name = f.table.indexOf(u"STOKADI");
+        const auto colours = [&] {
+            const QImage image = header->viewport()->grab().toImage();
+            const QRect button = header->filterButtonRect(name);
+            QSet<QRgb> found;
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x)
+                    found.insert(image.pixel(x, y));
+            return found;
+        };
+        QVERIFY(colours().contains(qRgb(255, 255, 255)));
+        QVERIFY(!colours().contains(qRgb(255, 200, 0)));
+        QCOMPARE(f.grid.filterNote(), QString());
+        QWidget *footer = f.grid.findChild<GridFooter *>();
+        QVERIFY(footer && !footer->isVisible());
+
+        f.grid.setFilter(QStringLiteral("STOKADI"), {QStringLiteral("YAĞ FİLTRESİ"), QStringLiteral("ŞARJ DİNAMOSU")});
+        QVERIFY(colours().contains(qRgb(255, 200, 0)));
+        QCOMPARE(f.grid.filterNote(), QStringLiteral("Süzülen: 2 / 5 satır"));
+        QVERIFY(footer->isVisible());
+        f.grid.clearFilters();
+        QCOMPARE(f.grid.filterNote(), QString());
+        QVERIFY(!footer->isVisible());
     }
 
     void headerFilterThroughItsPopup()
@@ -368,6 +402,7 @@ private slots:
             const QString caption = h->model()->headerData(section, Qt::Horizontal).toString();
             QVERIFY2(h->sectionSize(section) >= captions.horizontalAdvance(caption) + 2 * GridHeader::buttonWidth,
                      qPrintable(QStringLiteral("%1: %2 px").arg(caption).arg(h->sectionSize(section))));
+            QCOMPARE(static_cast<const GridHeader *>(h)->shownCaption(section), caption);
             if (c.code)
                 QVERIFY2(h->sectionSize(section) > cells.horizontalAdvance(QStringLiteral("4046782066912")),
                          qPrintable(caption));
