@@ -4,6 +4,7 @@
 #include "durumikonlari.h"
 #include "numberpattern.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -105,6 +106,11 @@ QList<GridColumn> StokKolonlari(int musteriTipi)
             c.shown = false;
             c.selectable = false;
         }
+        if (c.field == fiyatBilgisiAlani) {
+            // Its widest line whole at the grid's own font, each label beside its amount.
+            const QFontMetrics yazi(QApplication::font());
+            c.minimumWidth = yazi.horizontalAdvance(QStringLiteral("Kampanyalı Fiyat: ") + para(9999999.99)) + 24;
+        }
         kolonlar << c;
     }
     return kolonlar;
@@ -203,25 +209,9 @@ void StokHucreleriniKur(ListGrid &grid)
             metin.chop(1); // the last line break would push the text up
             p->setPen((opt.state & QStyle::State_Selected) ? QColor(Qt::black)
                                                            : opt.palette.color(QPalette::Text));
+            // At the grid's own font: the column is never narrower than the widest line
+            // (StokKolonlari) and the row is tall enough for four (StokListesi).
             const QRect alan = opt.rect.adjusted(10, 0, -10, 0);
-            // A narrow cell gets a smaller font rather than a label broken away from its
-            // amount.
-            const QStringList satirlar = metin.split(u'\n');
-            const auto enGenis = [&satirlar, p] {
-                int w = 0;
-                for (const QString &satir : satirlar)
-                    w = qMax(w, p->fontMetrics().horizontalAdvance(satir));
-                return w;
-            };
-            QFont yazi = p->font();
-            while (enGenis() > alan.width() &&
-                   (yazi.pointSizeF() > 6 || (yazi.pointSizeF() <= 0 && yazi.pixelSize() > 8))) {
-                if (yazi.pointSizeF() > 0)
-                    yazi.setPointSizeF(yazi.pointSizeF() - 0.5);
-                else
-                    yazi.setPixelSize(yazi.pixelSize() - 1);
-                p->setFont(yazi);
-            }
-            p->drawText(alan, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, metin);
+            p->drawText(alan, Qt::AlignRight | Qt::AlignVCenter, metin);
         });
 }

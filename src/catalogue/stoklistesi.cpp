@@ -180,8 +180,9 @@ void StokListesi::StokListesiDuzenle()
         };
         for (const auto &[alan, genislik] : sabitler) {
             const int c = m_stok.indexOf(alan);
+            // No narrower than the caption, a code's value or the price lines need.
             if (c >= 0)
-                m_grid->view()->setColumnWidth(c, genislik);
+                m_grid->view()->setColumnWidth(c, qMax(genislik, m_grid->minimumColumnWidth(alan)));
         }
     }
     m_grid->endUpdate();

@@ -738,9 +738,13 @@ int ListGrid::minimumColumnWidth(const QString &field) const
 int ListGrid::Private::minimumWidth(int column) const
 {
     int w = header->minimumSectionWidth(column);
-    for (const GridColumn &col : columns)
-        if (col.code && tableColumn(col.field) == column)
+    for (const GridColumn &col : columns) {
+        if (tableColumn(col.field) != column)
+            continue;
+        w = qMax(w, col.minimumWidth);
+        if (col.code)
             w = qMax(w, view->cellsWidth(column));
+    }
     return w;
 }
 

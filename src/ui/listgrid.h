@@ -46,6 +46,7 @@ struct GridColumn
     // A code read digit by digit (stock code, barcode, OEM number): never narrower than
     // its widest value. Set by the grid for the code fields it knows (isCodeField).
     bool code = false;
+    int minimumWidth = 0; // pixels a drawn cell needs whatever the width rule
 };
 
 // Stock codes, barcodes, OEM numbers and the other codes of the program's tables.

@@ -44,6 +44,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -403,6 +404,29 @@ private slots:
             QCOMPARE(grid->isColumnShown(alan), genis);
         QCOMPARE(grid->isColumnShown(QStringLiteral("FIYATBILGISI")), !genis);
         QCOMPARE(grid->dataRowHeight(), genis ? 60 : 100);
+    }
+
+    // In the narrow layout the price lines are drawn at the grid's own font: every line
+    // whole in its cell, all four within the row.
+    void priceLinesKeepTheGridsFont()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayi::oturum(0);
+        Pencere p(*m_bagc, sbilgi, 1024);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        ListGrid *grid = p.liste->grid();
+        const DataTable &stok = *grid->table();
+        const int c = stok.indexOf(u"FIYATBILGISI");
+        QVERIFY2(c >= 0 && stok.rowCount() > 0, qPrintable(QStringLiteral("%1 %2").arg(c).arg(stok.rowCount())));
+        QVERIFY(grid->isColumnShown(QStringLiteral("FIYATBILGISI")));
+        const QFontMetrics yazi(grid->view()->font());
+        int enGenis = 0;
+        for (int r = 0; r < stok.rowCount(); ++r)
+            for (const QString &satir : FiyatBilgisiMetni(stok, r).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                enGenis = qMax(enGenis, yazi.horizontalAdvance(satir));
+        QVERIFY2(grid->view()->columnWidth(c) - 20 >= enGenis,
+                 qPrintable(QStringLiteral("%1 px for %2").arg(grid->view()->columnWidth(c)).arg(enGenis)));
+        QVERIFY(4 * yazi.lineSpacing() <= grid->dataRowHeight());
     }
 
     void columnsPerUserType_data()
