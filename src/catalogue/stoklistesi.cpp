@@ -53,6 +53,8 @@ StokListesi::StokListesi(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QLin
     StokHucreleriniKur(*m_grid);
     m_grid->setFooterSummary(QStringLiteral("OEM1"), GridSummary::Count);
     m_grid->setTable(&m_stok);
+    // Until the first search, what the empty grid is for.
+    m_grid->setEmptyText(QStringLiteral("Aramak için stok kodu, OEM no, barkod veya ad yazıp Enter'a basın"));
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("popstok"));
@@ -87,6 +89,7 @@ StokListesi::StokListesi(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QLin
     };
     spec.finish = [this](bool failed) { aramaSonu(failed); };
     m_yukleyici = new TabLoader(m_bagc, spec, this);
+    connect(m_yukleyici, &TabLoader::loaded, this, [this] { m_grid->setEmptyText({}); });
     connect(m_yukleyici, &TabLoader::loaded, this, &StokListesi::aramaBitti);
 
     m_araedit->installEventFilter(this);

@@ -12,9 +12,23 @@ bool GridView::isBand(int row) const
     return m_groups && model() == m_groups && m_groups->rowKind(row) == GridGroups::RowKind::Band;
 }
 
+void GridView::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    setAccessibleDescription(text);
+    viewport()->update();
+}
+
 void GridView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    if (!m_emptyText.isEmpty() && (!model() || model()->rowCount() == 0)) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(16, 16, -16, -16),
+                         Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+        return;
+    }
     if (!m_groups || model() != m_groups || m_groups->rowCount() == 0)
         return;
     QPainter painter(viewport());

@@ -798,6 +798,16 @@ int ListGrid::dataRowHeight() const
     return d->rowHeight;
 }
 
+void ListGrid::setEmptyText(const QString &text)
+{
+    d->view->setEmptyText(text);
+}
+
+QString ListGrid::emptyText() const
+{
+    return d->view->emptyText();
+}
+
 QTableView *ListGrid::view() const
 {
     return d->view;

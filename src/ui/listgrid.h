@@ -156,6 +156,10 @@ public:
     QMenu *showColumnChooser(const QPoint &globalPos);
     GridFilterPopup *showFilter(const QString &field);
 
+    // A hint drawn in the grid while it has no rows; empty for none.
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
+
     QTableView *view() const;
     DataTableModel *model() const;
     QSortFilterProxyModel *proxy() const;

@@ -406,6 +406,21 @@ private slots:
         QCOMPARE(grid->dataRowHeight(), genis ? 60 : 100);
     }
 
+    // Before the first search the empty grid says what to type; the answer replaces it.
+    void hintBeforeTheFirstSearch()
+    {
+        ScriptedPlatform platform;
+        TSonucBilgisi sbilgi = bayi::oturum(0);
+        Pencere p(*m_bagc, sbilgi);
+        const QString hint = QStringLiteral("Aramak için stok kodu, OEM no, barkod veya ad yazıp Enter'a basın");
+        ListGrid *grid = p.liste->grid();
+        QCOMPARE(grid->emptyText(), hint);
+        QCOMPARE(grid->view()->accessibleDescription(), hint);
+        QVERIFY(p.ara(QStringLiteral("filtre")));
+        QCOMPARE(grid->emptyText(), QString());
+        QVERIFY(grid->visibleRowCount() > 0);
+    }
+
     // In the narrow layout the price lines are drawn at the grid's own font: every line
     // whole in its cell, all four within the row.
     void priceLinesKeepTheGridsFont()
