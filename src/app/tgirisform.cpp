@@ -105,7 +105,7 @@ std::optional<GirisCevabi> sunucudaGiris(std::unique_ptr<TSQLConnection> connect
 
 Tgirisform::Tgirisform(TSQLConnection &bagim_, TSonucBilgisi &Bilgim_, const Yapilandirma &config,
                        Adimlar adimlar, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       bagim(bagim_), Bilgim(Bilgim_), m_config(config), m_adimlar(std::move(adimlar))
 {

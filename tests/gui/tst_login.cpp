@@ -182,6 +182,7 @@ private slots:
         Login login(config(), server.port());
         QCOMPARE(login.dialog->windowTitle(), QStringLiteral("Giriş"));
         QCOMPARE(login.dialog->size(), QSize(368, 550));
+        QCOMPARE(login.dialog->windowType(), Qt::Tool); // a tool window's frame
         QCOMPARE(login.dialog->idsi(), QStringLiteral("PC-BAYI"));
         QVERIFY(login.dialog->RxGIFAnimator1->isHidden());
         QCOMPARE(ResimAdresi(), QStringLiteral("http://127.0.0.1:1/resimgoster.ashx?id="));
