@@ -18,7 +18,6 @@
 #include "rpcmessage.h"
 #include "stocktable.h"
 
-#include <QCborStreamWriter>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -73,18 +72,7 @@ void measure(const char *what, const QByteArray &plain, int reps, double mbit)
         const std::vector<double> compressT =
             timeRuns(reps, [&] { coded = coding::compress(plain, l.coding, l.level); });
         // Inflated through the reply's own path, with its checks.
-        QByteArray wrapped;
-        {
-            QCborStreamWriter w(&wrapped);
-            w.startMap(3);
-            w.append(QLatin1StringView("coded"));
-            w.append(coding::name(l.coding));
-            w.append(QLatin1StringView("size"));
-            w.append(quint64(plain.size()));
-            w.append(QLatin1StringView("data"));
-            w.append(coded);
-            w.endMap();
-        }
+        const QByteArray wrapped = coding::wrapCoded(l.coding, quint64(plain.size()), coded);
         QByteArray back;
         const std::vector<double> inflateT = timeRuns(reps, [&] {
             back = coding::unwrap(wrapped, coding::supported(), frame::maxSize);

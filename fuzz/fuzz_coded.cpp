@@ -10,7 +10,6 @@
 
 #include "replycoding.h"
 
-#include <QCborStreamWriter>
 
 namespace {
 
@@ -19,17 +18,7 @@ constexpr quint32 cap = 16u << 20;
 
 QByteArray wrapped(coding::Coding c, const QByteArray &plain)
 {
-    QByteArray out;
-    QCborStreamWriter w(&out);
-    w.startMap(3);
-    w.append(QLatin1StringView("coded"));
-    w.append(coding::name(c));
-    w.append(QLatin1StringView("size"));
-    w.append(quint64(plain.size()));
-    w.append(QLatin1StringView("data"));
-    w.append(coding::compress(plain, c, coding::levelOf(c)));
-    w.endMap();
-    return out;
+    return coding::wrapCoded(c, quint64(plain.size()), coding::compress(plain, c, coding::levelOf(c)));
 }
 
 } // namespace

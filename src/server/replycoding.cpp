@@ -236,6 +236,11 @@ QByteArray wrap(QByteArray payload, Coding coding)
     const QByteArray data = compress(payload, coding, levelOf(coding));
     if (data.size() >= payload.size())
         return payload;
+    return wrapCoded(coding, quint64(payload.size()), data);
+}
+
+QByteArray wrapCoded(Coding coding, quint64 plainSize, QByteArrayView data)
+{
     QByteArray out;
     out.reserve(data.size() + 32);
     QCborStreamWriter w(&out);
@@ -243,9 +248,9 @@ QByteArray wrap(QByteArray payload, Coding coding)
     w.append(QLatin1StringView("coded"));
     w.append(name(coding));
     w.append(QLatin1StringView("size"));
-    w.append(quint64(payload.size()));
+    w.append(plainSize);
     w.append(QLatin1StringView("data"));
-    w.append(data);
+    w.appendByteString(data.data(), data.size());
     w.endMap();
     return out;
 }

@@ -39,6 +39,10 @@ QByteArray wrap(QByteArray payload, Coding coding);
 QByteArray compress(QByteArrayView plain, Coding coding, int level);
 int levelOf(Coding coding);
 
+// The wrapped form of data already coded with `coding`, said to inflate to plainSize
+// bytes: what wrap() sends, and how tests and tools make replies honest or lying.
+QByteArray wrapCoded(Coding coding, quint64 plainSize, QByteArrayView data);
+
 // Whether payload is a wrapped reply (a map whose first key is "coded").
 bool isWrapped(QByteArrayView payload);
 

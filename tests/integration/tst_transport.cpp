@@ -487,18 +487,8 @@ private slots:
         const QByteArray plain = rpc::encodeReply(m, values);
         const QByteArray good = coding::wrap(plain, coding::Coding::Zstd);
         QVERIFY(coding::isWrapped(good));
-        const auto rewrapped = [&](quint64 size, QByteArray data) {
-            QByteArray out;
-            QCborStreamWriter w(&out);
-            w.startMap(3);
-            w.append(QLatin1StringView("coded"));
-            w.append(QLatin1StringView("zstd"));
-            w.append(QLatin1StringView("size"));
-            w.append(size);
-            w.append(QLatin1StringView("data"));
-            w.append(data);
-            w.endMap();
-            return out;
+        const auto rewrapped = [](quint64 size, const QByteArray &data) {
+            return coding::wrapCoded(coding::Coding::Zstd, size, data);
         };
         const QByteArray data = coding::compress(plain, coding::Coding::Zstd, 3);
         QByteArray corrupt = data;
