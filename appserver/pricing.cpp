@@ -1,5 +1,7 @@
 #include "pricing.h"
 
+#include <limits>
+
 #include "numberpattern.h"
 
 #include <QRegularExpression>
@@ -33,7 +35,9 @@ QString madeDiscountText(const DiscountRates &rates)
 QString discountText(const DiscountRates &rates)
 {
     // A list prices thousands of stocks for one dealer: his text is made once.
-    thread_local std::pair<DiscountRates, QString> last{{-1, -1, -1, -1}, QString()};
+    // NaN rates equal nothing, so the first call always makes its text.
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    thread_local std::pair<DiscountRates, QString> last{{none, none, none, none}, QString()};
     if (last.first == rates)
         return last.second;
     last = {rates, madeDiscountText(rates)};

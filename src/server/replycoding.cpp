@@ -112,6 +112,9 @@ QByteArray zstdInflate(QByteArrayView data, quint64 stated)
 {
     ZSTD_DCtx *d = zstdContexts().decompress.get();
     ZSTD_DCtx_reset(d, ZSTD_reset_session_only);
+    // A frame header may ask for a window of up to 128 MiB in a few bytes; ours use 2 MiB
+    // (level 3), so 16 MiB keeps memory growing with the data, not with the header.
+    ZSTD_DCtx_setParameter(d, ZSTD_d_windowLogMax, 24);
     Output out(stated);
     ZSTD_inBuffer in{data.data(), size_t(data.size()), 0};
     size_t hint = 1; // zstd's own "more to come" until a frame ends exactly at the input's end

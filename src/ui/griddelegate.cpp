@@ -99,17 +99,21 @@ bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 {
     const QModelIndex source = m_toTable(index);
     const auto it = source.isValid() ? m_looks.constFind(source.column()) : m_looks.cend();
-    const bool plainText = it == m_looks.cend() || (GridCellKind(it->kind) == GridCellKind::Text && !it->wrap);
-    if (event && event->type() == QEvent::ToolTip && plainText) {
+    const bool text = it == m_looks.cend() || GridCellKind(it->kind) == GridCellKind::Text;
+    if (event && event->type() == QEvent::ToolTip && text) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QWidget *widget = opt.widget;
         const QStyle *style = widget ? widget->style() : QApplication::style();
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        // The margin the item view keeps either side of its text.
+        // The room the item view leaves its text, less the margin it keeps either side.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        if (!opt.text.isEmpty() && opt.fontMetrics.horizontalAdvance(opt.text) > textRect.width() - 2 * margin) {
-            QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                               .adjusted(margin, 0, -margin, 0);
+        const bool wraps = opt.features & QStyleOptionViewItem::WrapText;
+        const bool cut = wraps ? opt.fontMetrics.boundingRect(room, Qt::TextWordWrap, opt.text).height() > room.height()
+                               : opt.fontMetrics.horizontalAdvance(opt.text) > room.width();
+        if (!opt.text.isEmpty() && cut) {
+            QToolTip::showText(event->globalPos(), opt.text, view->viewport(), option.rect);
             return true;
         }
     }

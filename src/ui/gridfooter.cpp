@@ -48,16 +48,21 @@ void GridFooter::paintEvent(QPaintEvent *)
     // The viewport is a cousin, not a child: compare both through the window.
     const int offset = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
                        mapTo(window(), QPoint(0, 0)).x();
-    if (!m_note.isEmpty()) {
-        p.setPen(QColor(255, 200, 0)); // the colour of a filtered column's button
-        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, m_note);
-        p.setPen(Qt::white);
-    }
+    int freeUntil = width(); // where the leftmost summary's text begins
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
         if (header->isSectionHidden(it.key()))
             continue;
         const int x = header->sectionViewportPosition(it.key()) + offset;
         const QRect cell(x + 4, 0, header->sectionSize(it.key()) - 8, height());
         p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, it.value());
+        if (!it.value().isEmpty())
+            freeUntil = qMin(freeUntil, cell.right() - p.fontMetrics().horizontalAdvance(it.value()));
+    }
+    // The note at the left, never over a summary; cut short where the room ends.
+    const QRect room(8, 0, freeUntil - 16, height());
+    if (!m_note.isEmpty() && room.width() >= 40) {
+        p.setPen(QColor(255, 200, 0)); // the colour of a filtered column's button
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_note, Qt::ElideRight, room.width()));
     }
 }

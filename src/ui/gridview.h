@@ -16,8 +16,6 @@ public:
     using QTableView::QTableView;
 
     void setGroups(GridGroups *groups) { m_groups = groups; }
-    // The width the column's cells ask for (the header's resize precision in rows).
-    int cellsWidth(int column) const { return sizeHintForColumn(column); }
     // Drawn in the middle of the grid while it has no rows (and told to screen readers);
     // empty for none.
     void setEmptyText(const QString &text);

@@ -114,6 +114,7 @@ struct ListGrid::Private
     int tableColumn(const QString &field) const { return table ? table->indexOf(field) : -1; }
     // The narrowest a width rule may make a table column.
     int minimumWidth(int column) const;
+    int widestCode(int column) const;
 
     // The view shows the proxy's rows, or the groups' made of them.
     QAbstractItemModel *viewModel() const
@@ -440,9 +441,12 @@ void ListGrid::setColumnShown(const QString &field, bool shown)
     const int c = d->tableColumn(field);
     if (c >= 0 && d->attached) {
         d->view->horizontalHeader()->setSectionHidden(c, !shown);
-        // The shares of the weight rule change with the columns shown.
+        // The shares of the weight rule change with the columns shown; under best fit the
+        // column shown is fitted (hidden ones were not).
         if (d->widthRule == Private::WidthRule::Weights)
             applyWeightWidths(d->widthMargin);
+        else if (shown && d->widthRule == Private::WidthRule::BestFit)
+            d->view->resizeColumnToContents(c);
     }
     refreshFooter();
 }
@@ -729,6 +733,25 @@ void ListGrid::bestFit()
         d->view->resizeColumnsToContents(); // the header's size hint keeps the caption whole
 }
 
+// Codes are about as wide as they are long: the longest texts of all rows are measured, not
+// only the rows the view samples for its size hints.
+int ListGrid::Private::widestCode(int column) const
+{
+    if (!table)
+        return 0;
+    qsizetype longest = 0;
+    for (int r = 0; r < table->rowCount(); ++r)
+        longest = qMax(longest, table->utf8View(r, column).size());
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->utf8View(r, column).size() + 2 >= longest)
+            widest = qMax(widest, metrics.horizontalAdvance(table->displayText(r, column)));
+    // The item view's text margins and the grid line.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return widest + 2 * margin + 8;
+}
+
 int ListGrid::minimumColumnWidth(const QString &field) const
 {
     const int c = d->tableColumn(field);
@@ -743,7 +766,7 @@ int ListGrid::Private::minimumWidth(int column) const
             continue;
         w = qMax(w, col.minimumWidth);
         if (col.code)
-            w = qMax(w, view->cellsWidth(column));
+            w = qMax(w, widestCode(column));
     }
     return w;
 }

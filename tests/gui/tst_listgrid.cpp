@@ -372,15 +372,17 @@ private slots:
     {
         QFETCH(QList<GridColumn>, columns);
         QFETCH(int, width);
-        // A text column per declared field; codes as long as they come.
+        // A text column per declared field; one long code among many short ones.
         QList<ColumnDef> defs;
         for (const GridColumn &c : columns)
             defs.append({c.field, FieldType::String, 40});
         DataTable t(defs);
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 600; ++r) {
             QVariantList row;
             for (const ColumnDef &def : defs)
-                row << (isCodeField(def.name) ? QStringLiteral("4046782066912") : QStringLiteral("x"));
+                row << (!isCodeField(def.name) ? QStringLiteral("x")
+                        : r == 300             ? QStringLiteral("4046782066912")
+                                               : QStringLiteral("12"));
             t.appendRow(row);
         }
         ListGrid grid;

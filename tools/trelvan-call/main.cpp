@@ -150,8 +150,10 @@ int main(int argc, char *argv[])
         connection.SetParam(QStringLiteral("Insecure"), parser.isSet(insecureOpt) ? QStringLiteral("1") : QString());
     }
     const QString codings = parser.value(compressOpt);
-    for (const QString &name : codings.split(u',', Qt::SkipEmptyParts)) {
-        if (name != u"auto" && name != u"none" && coding::fromName(name) == coding::Coding::None) {
+    const QStringList names = codings.split(u',', Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        const bool alone = name == u"auto" || name == u"none";
+        if ((alone && names.size() > 1) || (!alone && coding::fromName(name) == coding::Coding::None)) {
             err << "trelvan-call: --compress takes auto, none or some of " << coding::supported().join(u',')
                 << ", not " << name << "\n";
             return Usage;

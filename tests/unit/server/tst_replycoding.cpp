@@ -144,7 +144,7 @@ private slots:
             QTest::addRow("%s empty data", n.data()) << wrapped(name, size, {});
         }
         QTest::newRow("unknown coding") << wrapped(QStringLiteral("br"), 5, "abcde");
-        QTest::newRow("data not bytes") << QByteArray::fromHex("a365636f646564647a73746464")
+        QTest::newRow("data not bytes") << QByteArray::fromHex("a365636f646564647a737464")
                                                    + QByteArray::fromHex("6473697a650164646174610a");
         QTest::newRow("a map cut short") << wrapped(QStringLiteral("zstd"), 5, "abcde").chopped(2);
     }
