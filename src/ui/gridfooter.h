@@ -16,7 +16,7 @@ public:
 
     // Texts by view column.
     void setTexts(const QMap<int, QString> &texts);
-    // Drawn at the left, over whatever column is there (the filter's row count).
+    // Drawn at the left where no summary is (the filter's row count).
     void setNote(const QString &note);
     QSize sizeHint() const override;
 

@@ -115,6 +115,8 @@ struct ListGrid::Private
     // The narrowest a width rule may make a table column.
     int minimumWidth(int column) const;
     int widestCode(int column) const;
+    // widestCode by table column, until the rows change: window resizes ask again and again.
+    mutable QHash<int, int> widestCodes;
 
     // The view shows the proxy's rows, or the groups' made of them.
     QAbstractItemModel *viewModel() const
@@ -359,6 +361,7 @@ void ListGrid::detach()
 
 void ListGrid::attach()
 {
+    d->widestCodes.clear();
     d->attached = d->table != nullptr;
     // The header of an empty model has no sections to remember a sort on.
     const int sortSection = d->header->sortIndicatorSection();
@@ -413,6 +416,7 @@ void ListGrid::refresh()
         return;
     // The focused cell stays where it was, as long as its row is still there.
     const QModelIndex odak = d->toTable(d->view->currentIndex());
+    d->widestCodes.clear();
     d->model->attach(d->table);
     applyColumns();
     refreshFooter();
@@ -733,23 +737,29 @@ void ListGrid::bestFit()
         d->view->resizeColumnsToContents(); // the header's size hint keeps the caption whole
 }
 
-// Codes are about as wide as they are long: the longest texts of all rows are measured, not
-// only the rows the view samples for its size hints.
+// Codes are about as wide as they are long: the longest texts of all rows are measured (a
+// few dozen at most: laying out text is the cost), not only the rows the view samples for
+// its size hints.
 int ListGrid::Private::widestCode(int column) const
 {
     if (!table)
         return 0;
+    if (const auto it = widestCodes.constFind(column); it != widestCodes.cend())
+        return *it;
     qsizetype longest = 0;
     for (int r = 0; r < table->rowCount(); ++r)
         longest = qMax(longest, table->utf8View(r, column).size());
     const QFontMetrics metrics(view->font());
-    int widest = 0;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (table->utf8View(r, column).size() + 2 >= longest)
-            widest = qMax(widest, metrics.horizontalAdvance(table->displayText(r, column)));
+    int widest = 0, measured = 0;
+    for (qsizetype length = longest; length >= qMax<qsizetype>(0, longest - 2) && measured < 48; --length)
+        for (int r = 0; r < table->rowCount() && measured < 48; ++r)
+            if (table->utf8View(r, column).size() == length) {
+                widest = qMax(widest, metrics.horizontalAdvance(table->displayText(r, column)));
+                ++measured;
+            }
     // The item view's text margins and the grid line.
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return widest + 2 * margin + 8;
+    return widestCodes[column] = widest + 2 * margin + 8;
 }
 
 int ListGrid::minimumColumnWidth(const QString &field) const
