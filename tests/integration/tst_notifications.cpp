@@ -183,9 +183,11 @@ class NotificationsTest : public QObject
 private slots:
     void initTestCase()
     {
+        // Long enough for a sound channel to answer on a loaded CI machine (1.5 s was not:
+        // a healthy client was counted as silent), short enough for the silent one's wait.
         QVERIFY2(m_server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("200"),
                                  QStringLiteral("--client-version"), QStringLiteral("11"),
-                                 QStringLiteral("--notify-answer-ms"), QStringLiteral("1500")}),
+                                 QStringLiteral("--notify-answer-ms"), QStringLiteral("5000")}),
                  qPrintable(m_server.error()));
     }
 
