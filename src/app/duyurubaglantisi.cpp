@@ -124,6 +124,7 @@ void BannerREsimAlUst(const Pencere &pencere, const TSQLConnection &ana)
             serit->setFixedHeight(b.resim.height());
             serit->SetAnimate(true);
         }
+        f.BannerlariYerlestir();
     });
 }
 
@@ -133,16 +134,13 @@ void BannerREsimAlAlt(const Pencere &pencere, const TSQLConnection &ana)
     if (b.karar == BannerKarari::Birak)
         return;
     pencerede(pencere, [&](TForm1 &f) {
-        QWidget *bar = f.kayanyazi->parentWidget();
         if (b.karar == BannerKarari::Kaldir) {
-            f.RealTimeMarquee1->setVisible(false);
-            bar->setFixedHeight(40);
-            return;
+            f.RealTimeMarquee1->setPixmap(QPixmap());
+        } else {
+            f.RealTimeMarquee1->setPixmap(QPixmap::fromImage(b.resim));
+            f.RealTimeMarquee1->setFixedHeight(b.resim.height());
         }
-        f.RealTimeMarquee1->setPixmap(QPixmap::fromImage(b.resim));
-        f.RealTimeMarquee1->setFixedHeight(b.resim.height());
-        f.RealTimeMarquee1->setVisible(true);
-        bar->setFixedHeight(b.resim.height() + 40);
+        f.BannerlariYerlestir();
     });
 }
 

@@ -1,29 +1,25 @@
 // trelvan: the desktop ordering client.
 
 #include "ayardosyasi.h"
-#include "duyurubaglantisi.h"
-#include "carisecimiac.h"
-#include "ekstrebaglantisi.h"
+#include "duzendeposu.h"
+#include "folders.h"
 #include "istekformu.h"
-#include "katalogbaglantisi.h"
+#include "istemci.h"
 #include "mesajgoster.h"
 #include "qtturkcesi.h"
 #include "resimbicimleri.h"
-#include "sepetbaglantisi.h"
-#include "siparisbaglantisi.h"
-#include "stoklistesi.h"
-#include "tbakiyesiparisler.h"
 #include "tema.h"
 #include "tform1.h"
-#include "traporform.h"
 #include "tsqlconnection.h"
-#include "ttumsiparisler.h"
 #include "yapilandirma.h"
 
 #include <QApplication>
 
 #ifdef TRELVAN_STARTUP_PROBE
 #include "startupprobe.h" // the start-up benchmark's build only
+#endif
+#ifdef TRELVAN_SCREENSHOTS
+#include "ekrangoruntusu.h" // the screenshot tool's build only
 #endif
 
 #include <cstdio>
@@ -54,6 +50,9 @@ int main(int argc, char *argv[])
 #ifdef TRELVAN_STARTUP_PROBE
     installStartupProbe(app);
 #endif
+#ifdef TRELVAN_SCREENSHOTS
+    installScreenshotDriver(app);
+#endif
 
     if (const QString themeError = SapphireKamriUygula(app); !themeError.isEmpty())
         MesajGoster(themeError, mtError, {mbOK}, 0, mbOK);
@@ -64,26 +63,19 @@ int main(int argc, char *argv[])
     const GifBicimKaydi gif;
 
     TForm1 form(config);
-    form.cariSecimi = [&form](QWidget *parent) {
-        return CariSecimiAc(parent, form.bagc(), form.sbilgi(), CariBakiyeleriniGoster);
-    };
-    form.raporlar = [&form](QWidget *parent) { RaporlariAc(parent, form.bagc(), form.sbilgi()); };
+    // What the user arranges is kept per login user, once the login has said who it is.
+    DuzenDeposu duzen(AyarKlasoru() + QStringLiteral("/duzen.ini"), [&form] {
+        const int no = form.sbilgi().Sirano();
+        return no > 0 ? QString::number(no) : form.sbilgi().ADI();
+    });
+    duzen.makeCurrent();
+    GirisOncesiKur(form);
     // The login first, so that its dialog does not wait for the views; they take the user
     // type when GirisiTamamla applies it.
     if (!form.Giris())
         return 0;
-    const SepetErisimi sepet = SepetBagla(form);
-    StokListesi *stokListesi = KatalogBagla(form, sepet.SepetYukle);
-    stokListesi->setSiparisHareketleri([&form](int stokno) {
-        SiparisHareketleriniGoster(&form, form.bagc(), form.sbilgi(), stokno);
-    });
-    SiparisleriBagla(form);
-    EkstreBagla(form);
-    const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
-    DuyurulariBagla(form, stokListesi);
-    StokDiyaloglariniBagla(form, listeler, sepet);
-    form.GirisiTamamla();
-    form.showMaximized();
+    IstemciyiKur(form);
+    form.Goster();
     const int exitCode = app.exec();
     form.bagc().Logout();
     return exitCode;

@@ -3,6 +3,7 @@
 #include "async.h"
 #include "buyukharf.h"
 #include "durumikonlari.h"
+#include "duzendeposu.h"
 #include "ikonetiketi.h"
 #include "istekformu.h"
 #include "kayanserit.h"
@@ -30,11 +31,42 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
+
+const QString anaPencereAnahtari = QStringLiteral("anapencere");
+
+// The window's content as large as the window, and never smaller than it can be laid out
+// in: then it scrolls. (A resizable scroll area would keep the content at the height its
+// wrapping labels prefer, and scroll on screens where it fits.)
+class AnaKaydirma : public QScrollArea
+{
+public:
+    AnaKaydirma(QWidget *icerik, QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("anaKaydirma"));
+        setFrameShape(QFrame::NoFrame);
+        setWidget(icerik);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const QSize enAz = widget()->minimumSizeHint();
+        QSize alan = size(); // the bars may leave less; they come only when it does not fit
+        if (alan.width() < enAz.width())
+            alan.rheight() -= horizontalScrollBar()->sizeHint().height();
+        if (alan.height() < enAz.height())
+            alan.rwidth() -= verticalScrollBar()->sizeHint().width();
+        widget()->resize(qMax(alan.width(), enAz.width()), qMax(alan.height(), enAz.height()));
+    }
+};
 
 const QString baslik = QStringLiteral("Trelvan Otomotiv B2B Programı");
 
@@ -88,7 +120,9 @@ TForm1::TForm1(const Yapilandirma &config, QWidget *parent)
     layout->addWidget(sPageControl1, 1);
     layout->addWidget(durumSeridiKur());
     layout->addWidget(altSeritKur());
-    setCentralWidget(central);
+    // A screen smaller than the window's least size still reaches every part by scrolling;
+    // on any other the scroll bars never show.
+    setCentralWidget(new AnaKaydirma(central, this));
 
     sPageControl1->setCurrentIndex(sstoklistesi);
     araedit->setFocus();
@@ -274,6 +308,21 @@ QWidget *TForm1::altSeritKur()
     column->addWidget(kayanyazi);
     column->addWidget(RealTimeMarquee1);
     return bar;
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    BannerlariYerlestir();
+}
+
+void TForm1::BannerlariYerlestir()
+{
+    const bool kisa = height() < kisaPencere;
+    RxGIFAnimator2->setVisible(!kisa);
+    const bool altBanner = !kisa && !RealTimeMarquee1->pixmap().isNull();
+    RealTimeMarquee1->setVisible(altBanner);
+    kayanyazi->parentWidget()->setFixedHeight(40 + (altBanner ? RealTimeMarquee1->height() : 0));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -478,6 +527,15 @@ void TForm1::BaskaCariSec()
     araedit->setFocus();
 }
 
+void TForm1::Goster()
+{
+    const DuzenDeposu *duzen = DuzenDeposu::current();
+    if (duzen && duzen->restoreWindow(this, anaPencereAnahtari))
+        show();
+    else
+        showMaximized();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->ignore();
@@ -487,6 +545,11 @@ void TForm1::closeEvent(QCloseEvent *event)
                                    mtConfirmation, {mbYes, mbNo}, 0, mbYes);
     if (answer == mrYes) {
         m_bitti = true;
+        // The process ends without clean-up: what the user arranged is written now.
+        if (DuzenDeposu *duzen = DuzenDeposu::current()) {
+            duzen->saveWindow(this, anaPencereAnahtari);
+            duzen->flush();
+        }
         m_bagc->Logout(); // the token ends with the client
         Platform::instance().exitProcess(0); // nothing saved, nothing withdrawn
     }

@@ -46,6 +46,8 @@ public:
     // After the login dialog closed with result: ends the process unless it was accepted
     // and the session has a public address.
     bool GirisSonucu(int result);
+    // Shown where the user left it last time, else maximized.
+    void Goster();
     // Shows and hides what a user type may see.
     void KullaniciTipiUygula(int musteriTipi);
 
@@ -64,6 +66,11 @@ public:
     NotificationChannel *geriBildirimKanali() const { return m_kanal; }
     // Shown in the header while the notification channel is being opened again.
     QLabel *kanalDurumu;
+
+    // Shows the banners that have arrived, the bottom bar as high as its picture. A window
+    // shorter than kisaPencere folds both banners away and keeps its height for the tabs.
+    void BannerlariYerlestir();
+    static constexpr int kisaPencere = 800;
 
     // The tabs, in their order.
     enum Sekme {
@@ -122,6 +129,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "caribakiyeuyari.h"
 #include "datasethelpers.h"
 #include "durumhucresi.h"
+#include "duzendeposu.h"
 #include "errors.h"
 #include "listgrid.h"
 #include "mesajgoster.h"
@@ -23,41 +24,61 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
 
-// The order panel is wider than small screens; there it scrolls sideways instead of
-// pushing "Gönder" off the window. Its height always leaves room for the scroll bar when
-// one is needed.
-class YanaKayanSerit : public QScrollArea
+// The order panel in its part of the splitter: never so small that "Gönder" or the totals
+// leave sight; where the window is smaller still it scrolls (under the lines sideways,
+// beside them up and down).
+class PanelAlani : public QScrollArea
 {
 public:
-    YanaKayanSerit(QWidget *icerik, QWidget *parent) : QScrollArea(parent)
+    PanelAlani(SiparisPaneli *panel, QWidget *parent) : QScrollArea(parent), m_panel(panel)
     {
+        setObjectName(QStringLiteral("siparisPaneliAlani"));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setWidget(icerik);
+        setWidget(panel);
+        kaydirmaSec();
     }
 
-    QSize sizeHint() const override { return {widget()->sizeHint().width(), yukseklik()}; }
-    QSize minimumSizeHint() const override { return {0, yukseklik()}; }
+    // Under the lines it scrolls only sideways, beside them only up and down, and only where
+    // the panel does not fit.
+    void kaydirmaSec()
+    {
+        const bool yanda = m_panel->yanda();
+        const QSize enAz = m_panel->minimumSizeHint();
+        const bool kisa = yanda && height() < enAz.height();
+        const bool dar = !yanda && width() < enAz.width();
+        setVerticalScrollBarPolicy(kisa ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(dar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = m_panel->sizeHint();
+        if (m_panel->yanda())
+            return {hint.width() + (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                                        ? verticalScrollBar()->sizeHint().width()
+                                        : 0),
+                    0};
+        return {0, hint.height() + (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                                        ? horizontalScrollBar()->sizeHint().height()
+                                        : 0)};
+    }
 
 private:
-    int yukseklik() const
-    {
-        const bool dar = width() < widget()->minimumSizeHint().width();
-        return widget()->sizeHint().height() +
-               (dar ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-
     void resizeEvent(QResizeEvent *event) override
     {
         QScrollArea::resizeEvent(event);
-        updateGeometry(); // the scroll bar may have come or gone
+        kaydirmaSec();
     }
+
+    SiparisPaneli *m_panel;
 };
 
 } // namespace
@@ -73,6 +94,7 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
     cxGrid2 = new ListGrid(this);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setColumns(SepetKolonlari());
+    cxGrid2->setLayoutName(QStringLiteral("sepet"));
     cxGrid2->setCellPainter(QStringLiteral("DURUM"), DurumHucresi());
     cxGrid2->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
     cxGrid2->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum, QStringLiteral("MIKTAR"));
@@ -80,9 +102,22 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
                               QStringLiteral("NETTUTAR"));
     cxGrid2->setTable(&m_sepet);
     connect(cxGrid2, &ListGrid::resized, this, [this] { SepetKolonDuzenle(); });
-    dikey->addWidget(cxGrid2, 1);
 
-    auto *secimSeridi = new QWidget(this);
+    // The lines and the order panel share the tab through a splitter the user may move:
+    // the panel under the lines where the tab is tall enough for both, beside them where it
+    // is not (a 1024 × 700 screen), so that the lines keep room for eight rows.
+    m_ayirici = new QSplitter(Qt::Vertical, this);
+    m_ayirici->setObjectName(QStringLiteral("sepetAyirici"));
+    m_ayirici->setChildrenCollapsible(false);
+    auto *satirlar = new QWidget(m_ayirici);
+    auto *satirDuzeni = new QVBoxLayout(satirlar);
+    satirDuzeni->setContentsMargins(0, 0, 0, 0);
+    satirDuzeni->setSpacing(4);
+    cxGrid2->setParent(satirlar);
+    satirDuzeni->addWidget(cxGrid2, 1);
+    dikey->addWidget(m_ayirici, 1);
+
+    auto *secimSeridi = new QWidget(satirlar);
     auto *secimYatay = new QHBoxLayout(secimSeridi);
     secimYatay->setContentsMargins(4, 0, 4, 0);
     Button4 = new QPushButton(QStringLiteral("Hepsini Seç"), secimSeridi);
@@ -98,14 +133,62 @@ SepetGorunumu::SepetGorunumu(TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidge
     secimYatay->addWidget(Button4);
     secimYatay->addWidget(Button5);
     secimYatay->addWidget(lbluyarbakiye, 1);
-    dikey->addWidget(secimSeridi);
+    satirDuzeni->addWidget(secimSeridi);
     connect(Button4, &QPushButton::clicked, this, [this] { Komut([this] { Button4Click(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { Komut([this] { Button5Click(); }); });
 
     siparisPaneli = new SiparisPaneli(*this, bagc, sbilgi);
     toplamlar = new SepetToplamPaneli(siparisPaneli);
     siparisPaneli->mesajaEkle(toplamlar);
-    dikey->addWidget(new YanaKayanSerit(siparisPaneli, this));
+    m_ayirici->addWidget(satirlar);
+    m_panelAlani = new PanelAlani(siparisPaneli, m_ayirici);
+    m_ayirici->addWidget(m_panelAlani);
+    m_ayirici->setStretchFactor(0, 1);
+    m_ayirici->setStretchFactor(1, 0);
+    connect(m_ayirici, &QSplitter::splitterMoved, this, [this] {
+        if (DuzenDeposu *depo = DuzenDeposu::current())
+            depo->setValue(ayiriciAnahtari(), m_ayirici->saveState());
+    });
+}
+
+QString SepetGorunumu::ayiriciAnahtari() const
+{
+    return siparisPaneli->yanda() ? QStringLiteral("sepet/ayirici_yanda")
+                                  : QStringLiteral("sepet/ayirici_altta");
+}
+
+void SepetGorunumu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    YerlesimSec();
+}
+
+void SepetGorunumu::YerlesimSec()
+{
+    // The panel under the lines needs its own height, the selection strip's and eight rows.
+    if (!siparisPaneli->yanda())
+        m_alttaPanelYuksekligi = siparisPaneli->sizeHint().height();
+    const int gereken = cxGrid2->heightForRows(enAzSatir) +
+                        Button4->parentWidget()->sizeHint().height() + 4 +
+                        m_ayirici->handleWidth() + m_alttaPanelYuksekligi;
+    const bool yanda = height() < gereken;
+    if (m_yerlesimSecildi && yanda == siparisPaneli->yanda())
+        return;
+    m_yerlesimSecildi = true;
+    siparisPaneli->setYanda(yanda);
+    static_cast<PanelAlani *>(m_panelAlani)->kaydirmaSec();
+    m_ayirici->setOrientation(yanda ? Qt::Horizontal : Qt::Vertical);
+    const DuzenDeposu *depo = DuzenDeposu::current();
+    const QByteArray kayitli = depo ? depo->value(ayiriciAnahtari()).toByteArray() : QByteArray();
+    // A position saved for the other arrangement, or none: the panel at its own size.
+    if (kayitli.isEmpty() || !m_ayirici->restoreState(kayitli) ||
+        m_ayirici->orientation() != (yanda ? Qt::Horizontal : Qt::Vertical)) {
+        m_ayirici->setOrientation(yanda ? Qt::Horizontal : Qt::Vertical);
+        const QSize panel = m_ayirici->widget(1)->minimumSizeHint();
+        const int toplam = yanda ? m_ayirici->width() : m_ayirici->height();
+        const int pay = yanda ? panel.width() : panel.height();
+        m_ayirici->setSizes({qMax(0, toplam - pay), pay});
+    }
 }
 
 SepetGorunumu::~SepetGorunumu()

@@ -19,6 +19,7 @@ class ListGrid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class SepetToplamPaneli;
 class SiparisPaneli;
 class TSQLConnection;
@@ -76,11 +77,25 @@ public:
     SiparisPaneli *siparisPaneli;
     SepetToplamPaneli *toplamlar;
 
+    // The rows the lines always have room for, the panel beside them if need be.
+    static constexpr int enAzSatir = 8;
+    QSplitter *ayirici() const { return m_ayirici; }
+
 signals:
     // After every load that replaced the lines.
     void yuklendi();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void YerlesimSec();
+    QString ayiriciAnahtari() const;
+
+    QSplitter *m_ayirici = nullptr;
+    QWidget *m_panelAlani = nullptr;
+    int m_alttaPanelYuksekligi = 0;
+    bool m_yerlesimSecildi = false;
     void SecimleriAyarla(int secim);
 
     TSQLConnection &m_bagc;

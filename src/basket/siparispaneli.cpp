@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -44,15 +45,10 @@ SiparisPaneli::SiparisPaneli(SepetGorunumu &sepet, TSQLConnection &bagc, TSonucB
     : QWidget(parent), m_sepet(sepet), m_bagc(bagc), m_sbilgi(sbilgi)
 {
     setObjectName(QStringLiteral("siparisPaneli"));
-    auto *yatay = new QHBoxLayout(this);
-    yatay->setContentsMargins(4, 0, 4, 4);
-
     teslimbox = new RadyoGrubu(QStringLiteral("Teslim Durumu"), this);
     teslimbox->setObjectName(QStringLiteral("teslimbox"));
     boxkargo = new RadyoGrubu(QStringLiteral("Kargo Türleri"), this);
     boxkargo->setObjectName(QStringLiteral("boxkargo"));
-    yatay->addWidget(teslimbox);
-    yatay->addWidget(boxkargo);
 
     auto *kargoGrubu = new QGroupBox(QStringLiteral("Kargo"), this);
     auto *kargoDuzeni = new QVBoxLayout(kargoGrubu);
@@ -68,27 +64,23 @@ SiparisPaneli::SiparisPaneli(SepetGorunumu &sepet, TSQLConnection &bagc, TSonucB
     uyarikargo->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
     kargoDuzeni->addWidget(kargocombo);
     kargoDuzeni->addWidget(uyarikargo, 1);
-    yatay->addWidget(kargoGrubu, 1);
+    m_kargoGrubu = kargoGrubu;
 
     auto *mesajGrubu = new QGroupBox(QStringLiteral("Mesaj"), this);
     m_mesajGrubu = mesajGrubu;
-    auto *mesajDuzeni = new QHBoxLayout(mesajGrubu);
+    auto *mesajDuzeni = new QBoxLayout(QBoxLayout::LeftToRight, mesajGrubu);
+    m_mesajDuzeni = mesajDuzeni;
     aciklamagir = new QPlainTextEdit(mesajGrubu);
     aciklamagir->setObjectName(QStringLiteral("aciklamagir"));
     aciklamagir->setMinimumSize(220, 90);
     aciklamagir->setTabChangesFocus(true);
     mesajDuzeni->addWidget(aciklamagir, 1);
-    yatay->addWidget(mesajGrubu, 2);
 
-    auto *dugmeler = new QVBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Gönder"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    dugmeler->addWidget(Button1);
-    dugmeler->addWidget(Button2);
-    dugmeler->addStretch(1);
-    yatay->addLayout(dugmeler);
+    duzenKur(false);
 
     connect(boxkargo, &RadyoGrubu::itemClicked, this,
             [this] { Komut([this] { boxkargoClick(); }); });
@@ -98,10 +90,55 @@ SiparisPaneli::SiparisPaneli(SepetGorunumu &sepet, TSQLConnection &bagc, TSonucB
             [this] { Komut([this] { ExcelKaydet(this, *m_sepet.cxGrid2); }); });
 }
 
+void SiparisPaneli::setYanda(bool yanda)
+{
+    if (yanda != m_yanda)
+        duzenKur(yanda);
+}
+
+bool SiparisPaneli::yanda() const
+{
+    return m_yanda;
+}
+
+// Under the lines: one row, groups side by side and the buttons at the right end. Beside
+// them: a narrow column, the two choices in a row, then cargo, the message over the
+// totals, and the two buttons in the last row.
+void SiparisPaneli::duzenKur(bool yanda)
+{
+    delete layout(); // the widgets stay; the new layout takes them
+    m_yanda = yanda;
+    m_mesajDuzeni->setDirection(yanda ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (!yanda) {
+        auto *yatay = new QHBoxLayout(this);
+        yatay->setContentsMargins(4, 0, 4, 4);
+        yatay->addWidget(teslimbox);
+        yatay->addWidget(boxkargo);
+        yatay->addWidget(m_kargoGrubu, 1);
+        yatay->addWidget(m_mesajGrubu, 2);
+        auto *dugmeler = new QVBoxLayout;
+        dugmeler->addWidget(Button1);
+        dugmeler->addWidget(Button2);
+        dugmeler->addStretch(1);
+        yatay->addLayout(dugmeler);
+        return;
+    }
+    auto *izgara = new QGridLayout(this);
+    izgara->setContentsMargins(4, 0, 4, 0);
+    izgara->setVerticalSpacing(3); // a 700-pixel screen has no pixel to spare
+    izgara->addWidget(teslimbox, 0, 0);
+    izgara->addWidget(boxkargo, 0, 1);
+    izgara->addWidget(m_kargoGrubu, 1, 0, 1, 2);
+    izgara->addWidget(m_mesajGrubu, 2, 0, 1, 2);
+    izgara->addWidget(Button1, 3, 0);
+    izgara->addWidget(Button2, 3, 1);
+    izgara->setRowStretch(2, 1);
+}
+
 void SiparisPaneli::mesajaEkle(QWidget *w)
 {
     w->setParent(m_mesajGrubu);
-    static_cast<QHBoxLayout *>(m_mesajGrubu->layout())->addWidget(w);
+    m_mesajDuzeni->addWidget(w);
 }
 
 void SiparisPaneli::TeslimKargoYukle()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -42,6 +43,9 @@ public:
     QString Aciklama() const;
     // Places w (the totals) beside the memo, in the same group.
     void mesajaEkle(QWidget *w);
+    // Beside the lines (groups one under another) rather than under them (side by side).
+    void setYanda(bool yanda);
+    bool yanda() const;
 
     RadyoGrubu *teslimbox;
     RadyoGrubu *boxkargo;
@@ -60,5 +64,10 @@ private:
     TSonucBilgisi &m_sbilgi;
     DataTable m_kargo;
     int m_kargoTuru = -1; // the cargo type whose firms m_kargo holds
+    void duzenKur(bool yanda);
+
+    QWidget *m_kargoGrubu;
     QWidget *m_mesajGrubu;
+    QBoxLayout *m_mesajDuzeni;
+    bool m_yanda = false;
 };

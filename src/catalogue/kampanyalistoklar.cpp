@@ -19,6 +19,7 @@ StokVitrini *KampanyaliStoklarOlustur(const TSQLConnection &bagc, const TSonucBi
     ayar.baslikEki = QStringLiteral("=Kampanyalı");
     auto *liste = new StokVitrini(bagc, gifkampanyali, std::move(ayar));
     liste->setObjectName(QStringLiteral("kampanyaliStoklar"));
+    liste->grid()->setLayoutName(QStringLiteral("kampanyalistoklar"));
     VitrinIkonlariniKur(*liste->grid(), Vitrin::Kampanyali);
     QFont yazi = liste->grid()->view()->font();
     yazi.setPixelSize(11);

@@ -44,6 +44,7 @@ StokListesi::StokListesi(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QLin
     setObjectName(QStringLiteral("stoklistesi"));
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setLayoutName(QStringLiteral("stoklistesi"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);

@@ -16,6 +16,7 @@ StokVitrini *YeniStoklarOlustur(const TSQLConnection &bagc, const TSonucBilgisi 
     ayar.baslikEki = QStringLiteral("=Yeni Stoklar");
     auto *liste = new StokVitrini(bagc, gifyeniler, std::move(ayar));
     liste->setObjectName(QStringLiteral("yeniStoklar"));
+    liste->grid()->setLayoutName(QStringLiteral("yenistoklar"));
     VitrinIkonlariniKur(*liste->grid(), Vitrin::Yeniler);
     return liste;
 }

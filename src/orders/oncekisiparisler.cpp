@@ -62,6 +62,7 @@ OncekiSiparisler::OncekiSiparisler(const TSQLConnection &bagc, const TSonucBilgi
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid3"));
     m_grid->setColumns(oncekiKolonlari());
+    m_grid->setLayoutName(QStringLiteral("oncekisiparisler"));
     m_grid->view()->setAccessibleName(QStringLiteral("Önceki Siparişler"));
     m_grid->setTable(&m_oncekiler);
     dikey->addWidget(m_grid);

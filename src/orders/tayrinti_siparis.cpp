@@ -22,6 +22,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setColumns(SiparisAyrintiKolonlari());
+    m_grid->setLayoutName(QStringLiteral("siparisayrintisi"));
     m_grid->view()->setAccessibleName(QStringLiteral("Sipariş Ayrıntısı"));
     m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
     m_grid->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum);

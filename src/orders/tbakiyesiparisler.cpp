@@ -70,6 +70,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(const TSQLConnection &bagc, const TSonucBil
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setColumns(BakiyeKolonlari());
+    m_grid->setLayoutName(QStringLiteral("bakiyesiparisler"));
     m_grid->view()->setAccessibleName(windowTitle());
     m_grid->setCellPainter(QStringLiteral("DURUM"), DurumHucresi());
     m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);

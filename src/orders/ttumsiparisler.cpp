@@ -22,6 +22,7 @@ Ttumsiparisler::Ttumsiparisler(TSonucBilgisi &sbilgi, int stokno,
     setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
     m_grid = new ListGrid(this);
     m_grid->setColumns(SiparisHareketKolonlari());
+    m_grid->setLayoutName(QStringLiteral("siparishareketleri"));
     m_grid->setCellPainter(QStringLiteral("DURUM"), DurumHucresi());
     m_grid->setFooterSummary(QStringLiteral("VERILISTARIHI"), GridSummary::Count);
     m_grid->setFooterSummary(QStringLiteral("MIKTAR"), GridSummary::Sum);

@@ -106,6 +106,7 @@ Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
     m_siparisGrid->setObjectName(QStringLiteral("alinanSiparisler"));
     m_siparisGrid->view()->setAccessibleName(QStringLiteral("Alınan Siparişler"));
     m_siparisGrid->setColumns(siparisKolonlari());
+    m_siparisGrid->setLayoutName(QStringLiteral("rapor_alinansiparisler"));
     m_siparisGrid->setFooterSummary(QStringLiteral("TARIH"), GridSummary::Count);
     m_siparisGrid->setFooterSummary(QStringLiteral("TUTAR"), GridSummary::Sum);
     m_siparisGrid->setGroupBy(QStringLiteral("SATICIADI"));
@@ -115,6 +116,7 @@ Traporform::Traporform(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
     m_stokGrid->setObjectName(QStringLiteral("satilanStoklar"));
     m_stokGrid->view()->setAccessibleName(QStringLiteral("Satılan Stoklar"));
     m_stokGrid->setColumns(stokKolonlari());
+    m_stokGrid->setLayoutName(QStringLiteral("rapor_satilanstoklar"));
     for (const char *alan : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
         m_stokGrid->setFooterSummary(QString::fromLatin1(alan), GridSummary::Sum);
     m_stokGrid->setTable(&m_stokTablo);

@@ -8,6 +8,7 @@
 #include "carisorgulari.h"
 #include "datasethelpers.h"
 #include "durumtusu.h"
+#include "duzendeposu.h"
 #include "listgrid.h"
 #include "platform.h"
 #include "records.h"
@@ -105,6 +106,7 @@ Tseccari::Tseccari(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *p
 
     m_grid = new ListGrid(this);
     m_grid->setColumns(CariKolonlari());
+    m_grid->setLayoutName(QStringLiteral("cariler"));
     m_grid->setTable(&m_cariler);
     m_grid->setFooterSummary(QStringLiteral("CARIKOD"), GridSummary::Count);
     connect(m_grid, &ListGrid::currentRowChanged, this, [this] { KartiGuncelle(); });
@@ -136,6 +138,8 @@ Tseccari::Tseccari(const TSQLConnection &bagc, TSonucBilgisi &sbilgi, QWidget *p
     ayirici->addWidget(m_kart);
     ayirici->setStretchFactor(0, 1);
     ayirici->setStretchFactor(1, 0);
+    if (DuzenDeposu *duzen = DuzenDeposu::current())
+        duzen->keepSplitter(ayirici, QStringLiteral("cariler/ayirici"));
     ayirici->setCollapsible(0, false);
 
     m_sec = new QPushButton(QStringLiteral("Seç"), this);

@@ -48,6 +48,7 @@ CariEkstre::CariEkstre(const TSQLConnection &bagc, const TSonucBilgisi &sbilgi, 
     m_grid = new ListGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid4"));
     m_grid->setColumns(ekstreKolonlari());
+    m_grid->setLayoutName(QStringLiteral("cariekstre"));
     m_grid->view()->setAccessibleName(QStringLiteral("Cari Ekstre"));
     // The running balance follows the server's order: a statement sorted by amount would
     // show balances that belong to no date.

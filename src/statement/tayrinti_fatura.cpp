@@ -88,6 +88,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Evrak Ayrıntısı"));
     m_grid = new ListGrid(this);
     m_grid->setColumns(faturaKolonlari());
+    m_grid->setLayoutName(QStringLiteral("faturaayrintisi"));
     m_grid->view()->setAccessibleName(QStringLiteral("Evrak Ayrıntısı"));
     m_grid->setFooterSummary(QStringLiteral("OEMNO"), GridSummary::Count);
     m_grid->setFooterSummary(QStringLiteral("STOKHAR_MIKTAR"), GridSummary::Sum);

@@ -55,6 +55,7 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(const TSQLConnection &bagc, QWidget *parent
     setWindowTitle(QStringLiteral("Evrak Ayrıntı"));
     m_grid = new ListGrid(this);
     m_grid->setColumns(tahsilatKolonlari());
+    m_grid->setLayoutName(QStringLiteral("tahsilatayrintisi"));
     m_grid->view()->setAccessibleName(QStringLiteral("Evrak Ayrıntı"));
     m_grid->setTable(&m_satirlar);
 

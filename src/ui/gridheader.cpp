@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 // Room either side of a centred caption: the filter button and a little air.
@@ -19,6 +21,12 @@ GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
     setDefaultAlignment(Qt::AlignCenter);
     setFixedHeight(40);
     setFont(captionFont());
+    const auto changed = [this] {
+        if (m_mouseDown)
+            m_arranged = true;
+    };
+    connect(this, &QHeaderView::sectionResized, this, changed);
+    connect(this, &QHeaderView::sectionMoved, this, changed);
 }
 
 QFont GridHeader::captionFont()
@@ -124,7 +132,25 @@ void GridHeader::mousePressEvent(QMouseEvent *event)
         return; // not a sort
     }
     m_pressedButton = -1;
+    m_mouseDown = true;
+    m_arranged = false;
     QHeaderView::mousePressEvent(event);
+}
+
+void GridHeader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click on a section's edge fits it: the user's width too.
+    m_mouseDown = true;
+    m_arranged = false;
+    QHeaderView::mouseDoubleClickEvent(event);
+    endArranging();
+}
+
+void GridHeader::endArranging()
+{
+    m_mouseDown = false;
+    if (std::exchange(m_arranged, false))
+        emit arrangedByUser();
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent *event)
@@ -136,6 +162,7 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QHeaderView::mouseReleaseEvent(event);
+    endArranging();
 }
 
 void GridHeader::contextMenuEvent(QContextMenuEvent *event)

@@ -26,10 +26,14 @@ public:
     QString shownCaption(int logicalIndex) const;
     // The caption's font, as the style sheet draws it.
     static QFont captionFont();
+    // While the user drags a section's edge or the section itself.
+    bool isUserArranging() const { return m_mouseDown; }
 
 signals:
     void filterButtonClicked(int logicalIndex);
     void chooserRequested(const QPoint &globalPos);
+    // The user has finished moving or resizing sections.
+    void arrangedByUser();
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
@@ -37,11 +41,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QRect buttonRectIn(const QRect &section) const;
     void paintButton(QPainter *painter, const QRect &button, bool filtered) const;
     QSet<int> m_filtered;
+    void endArranging();
     int m_pressedButton = -1;
+    bool m_mouseDown = false;
+    bool m_arranged = false; // a section moved or resized since the press
 };

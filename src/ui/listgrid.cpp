@@ -1,11 +1,13 @@
 #include "listgrid.h"
 
 #include "datatablemodel.h"
+#include "duzendeposu.h"
 #include "griddelegate.h"
 #include "gridfilterpopup.h"
 #include "gridfooter.h"
 #include "gridgroups.h"
 #include "gridheader.h"
+#include "gridlayout.h"
 #include "gridproxy.h"
 #include "gridview.h"
 #include "numberpattern.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -90,7 +93,12 @@ struct ListGrid::Private
     QList<GridColumn> columns;
     QHash<QString, QMap<int, QIcon>> icons; // by field, upper case
     QHash<QString, CellPainter> painters;   // by field, upper case
-    QHash<QString, bool> shown;             // the user's choice, by field, upper case
+    QHash<QString, bool> shown;             // the program's choice, by field, upper case
+    // The user's arrangement (see GridLayout), kept under layoutName in the current store.
+    QString layoutName;
+    QStringList userOrder;             // fields, upper case, as the user ordered them
+    QHash<QString, int> userWidths;    // by field, upper case
+    QHash<QString, bool> userShown;    // by field, upper case; selectable columns only
     QList<Summary> summaries;
     DataTable *table = nullptr;
     bool attached = false;
@@ -112,6 +120,26 @@ struct ListGrid::Private
         return nullptr;
     }
     int tableColumn(const QString &field) const { return table ? table->indexOf(field) : -1; }
+    bool isShown(const GridColumn &col) const
+    {
+        const QString key = col.field.toUpper();
+        if (col.selectable && userShown.contains(key))
+            return userShown.value(key);
+        return shown.value(key, col.shown);
+    }
+    // The declared columns in the user's order; those the user never placed keep their
+    // declared order after the placed ones.
+    QList<const GridColumn *> orderedColumns() const
+    {
+        QList<const GridColumn *> out;
+        for (const QString &field : userOrder)
+            if (const GridColumn *c = declared(field))
+                out << c;
+        for (const GridColumn &c : columns)
+            if (!out.contains(&c))
+                out << &c;
+        return out;
+    }
     // The narrowest a width rule may make a table column.
     int minimumWidth(int column) const;
     int widestCode(int column) const;
@@ -193,6 +221,12 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Privat
             showFilter(d->table->columnDef(section).name);
     });
     connect(d->header, &GridHeader::chooserRequested, this, &ListGrid::showColumnChooser);
+    connect(d->header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!d->header->isUserArranging() || !d->table || section >= d->table->columnCount())
+            return;
+        d->userWidths.insert(d->table->columnDef(section).name.toUpper(), size);
+    });
+    connect(d->header, &GridHeader::arrangedByUser, this, &ListGrid::takeUserArrangement);
 
     auto summaries = [this] {
         if (!d->filtering)
@@ -291,7 +325,7 @@ void ListGrid::setColumns(const QList<GridColumn> &columns)
     d->shown.clear();
     for (const GridColumn &c : columns)
         d->shown.insert(c.field.toUpper(), c.shown);
-    applyColumns();
+    loadLayout(); // the saved arrangement is checked against these columns
 }
 
 const QList<GridColumn> &ListGrid::columns() const
@@ -323,12 +357,13 @@ void ListGrid::applyColumns()
     for (int c = 0; c < count; ++c)
         h->setSectionHidden(c, true);
     int visual = 0;
-    for (const GridColumn &col : d->columns) {
+    for (const GridColumn *column : d->orderedColumns()) {
+        const GridColumn &col = *column;
         const int c = d->tableColumn(col.field);
         if (c < 0)
             continue;
         h->moveSection(h->visualIndex(c), visual++);
-        h->setSectionHidden(c, !d->shown.value(col.field.toUpper(), col.shown));
+        h->setSectionHidden(c, !d->isShown(col));
         shows.insert(c, {col.caption, col.alignment, col.kind == GridCellKind::Text});
         GridDelegate::ColumnLook look;
         look.kind = int(col.kind);
@@ -405,6 +440,7 @@ void ListGrid::endUpdate()
     if (d->updateDepth == 0)
         return;
     if (--d->updateDepth == 0) {
+        applyUserWidths(); // over what the view set between begin and end
         d->view->setUpdatesEnabled(true);
         d->view->viewport()->update();
     }
@@ -433,7 +469,7 @@ bool ListGrid::isColumnShown(const QString &field) const
     if (c >= 0 && d->attached)
         return !d->view->horizontalHeader()->isSectionHidden(c);
     const GridColumn *col = d->declared(field);
-    return col && d->shown.value(col->field.toUpper(), col->shown);
+    return col && d->isShown(*col);
 }
 
 void ListGrid::setColumnShown(const QString &field, bool shown)
@@ -442,7 +478,24 @@ void ListGrid::setColumnShown(const QString &field, bool shown)
     if (!col)
         return; // undeclared fields never show
     d->shown.insert(col->field.toUpper(), shown);
-    const int c = d->tableColumn(field);
+    showColumn(*col);
+}
+
+void ListGrid::setColumnShownByUser(const QString &field, bool shown)
+{
+    const GridColumn *col = d->declared(field);
+    if (!col || !col->selectable)
+        return;
+    d->userShown.insert(col->field.toUpper(), shown);
+    showColumn(*col);
+    saveLayout();
+}
+
+// Applies the column's shown state, with what that does to the widths.
+void ListGrid::showColumn(const GridColumn &col)
+{
+    const bool shown = d->isShown(col);
+    const int c = d->tableColumn(col.field);
     if (c >= 0 && d->attached) {
         d->view->horizontalHeader()->setSectionHidden(c, !shown);
         // The shares of the weight rule change with the columns shown; under best fit the
@@ -451,6 +504,7 @@ void ListGrid::setColumnShown(const QString &field, bool shown)
             applyWeightWidths(d->widthMargin);
         else if (shown && d->widthRule == Private::WidthRule::BestFit)
             d->view->resizeColumnToContents(c);
+        applyUserWidths();
     }
     refreshFooter();
 }
@@ -477,8 +531,13 @@ QMenu *ListGrid::showColumnChooser(const QPoint &globalPos)
         a->setCheckable(true);
         a->setChecked(isColumnShown(c.field));
         const QString field = c.field;
-        connect(a, &QAction::toggled, this, [this, field](bool on) { setColumnShown(field, on); });
+        connect(a, &QAction::toggled, this,
+                [this, field](bool on) { setColumnShownByUser(field, on); });
     }
+    menu->addSeparator();
+    QAction *varsayilan = menu->addAction(QStringLiteral("Varsayılan Düzen"));
+    varsayilan->setObjectName(QStringLiteral("varsayilanDuzen"));
+    connect(varsayilan, &QAction::triggered, this, &ListGrid::restoreDefaultLayout);
     menu->popup(globalPos);
     return menu;
 }
@@ -735,6 +794,7 @@ void ListGrid::bestFit()
     d->widthRule = Private::WidthRule::BestFit;
     if (d->attached)
         d->view->resizeColumnsToContents(); // the header's size hint keeps the caption whole
+    applyUserWidths();
 }
 
 // Codes are about as wide as they are long: the longest texts of all rows are measured (a
@@ -797,6 +857,7 @@ void ListGrid::applyWeightWidths(int margin)
     if (sum <= 0) {
         // Nothing to divide by: fit the columns rather than hide them all.
         d->view->resizeColumnsToContents();
+        applyUserWidths();
         return;
     }
     const int unit = (width() - margin) / sum;
@@ -810,6 +871,116 @@ void ListGrid::applyWeightWidths(int margin)
         else
             h->resizeSection(c, qMax(d->minimumWidth(c), col.weight * unit));
     }
+    applyUserWidths();
+}
+
+// The widths the user dragged win over every rule.
+void ListGrid::applyUserWidths()
+{
+    if (!d->attached || d->userWidths.isEmpty())
+        return;
+    for (auto it = d->userWidths.cbegin(); it != d->userWidths.cend(); ++it) {
+        const int c = d->tableColumn(it.key());
+        if (c >= 0)
+            d->view->horizontalHeader()->resizeSection(c, it.value());
+    }
+}
+
+void ListGrid::setLayoutName(const QString &name)
+{
+    d->layoutName = name;
+    loadLayout();
+}
+
+QString ListGrid::layoutName() const
+{
+    return d->layoutName;
+}
+
+static QString layoutKey(const QString &name)
+{
+    return QStringLiteral("tablolar/") + name;
+}
+
+// The saved arrangement, when there is a store, a name and a layout that fits the columns
+// declared now; anything else leaves the grid as declared.
+void ListGrid::loadLayout()
+{
+    d->userOrder.clear();
+    d->userWidths.clear();
+    d->userShown.clear();
+    DuzenDeposu *store = DuzenDeposu::current();
+    if (!d->layoutName.isEmpty() && store && !d->columns.isEmpty()) {
+        const QString text = store->value(layoutKey(d->layoutName)).toString();
+        QStringList declared;
+        for (const GridColumn &c : d->columns)
+            declared << c.field;
+        if (const std::optional<GridLayout> layout = parseGridLayout(text, declared)) {
+            for (const GridLayoutColumn &c : layout->columns) {
+                const QString key = c.field.toUpper();
+                d->userOrder << key;
+                if (c.width > 0)
+                    d->userWidths.insert(key, c.width);
+                if (c.shown >= 0 && d->declared(c.field)->selectable)
+                    d->userShown.insert(key, c.shown == 1);
+            }
+        } else if (!text.isEmpty()) {
+            qWarning("The saved layout of the grid %s does not fit its columns; the grid "
+                     "starts as declared.", qPrintable(d->layoutName));
+        }
+    }
+    applyColumns();
+    applyUserWidths();
+}
+
+// The arrangement on screen into the store, if the grid has a name there.
+void ListGrid::saveLayout()
+{
+    DuzenDeposu *store = DuzenDeposu::current();
+    if (d->layoutName.isEmpty() || !store)
+        return;
+    GridLayout layout;
+    for (const GridColumn *col : d->orderedColumns()) {
+        const QString key = col->field.toUpper();
+        GridLayoutColumn c;
+        c.field = col->field;
+        c.width = d->userWidths.value(key, 0);
+        c.shown = d->userShown.contains(key) ? int(d->userShown.value(key)) : -1;
+        layout.columns << c;
+    }
+    store->setValue(layoutKey(d->layoutName), gridLayoutText(layout));
+}
+
+// After the user moved or resized sections: the order on screen becomes the user's.
+void ListGrid::takeUserArrangement()
+{
+    if (!d->table || !d->attached)
+        return;
+    QHeaderView *h = d->view->horizontalHeader();
+    QList<QPair<int, QString>> placed;
+    for (const GridColumn &col : d->columns) {
+        const int c = d->tableColumn(col.field);
+        placed.append({c >= 0 ? h->visualIndex(c) : INT_MAX, col.field.toUpper()});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    d->userOrder.clear();
+    for (const auto &p : placed)
+        d->userOrder << p.second;
+    saveLayout();
+}
+
+void ListGrid::restoreDefaultLayout()
+{
+    d->userOrder.clear();
+    d->userWidths.clear();
+    d->userShown.clear();
+    if (DuzenDeposu *store = DuzenDeposu::current(); store && !d->layoutName.isEmpty())
+        store->remove(layoutKey(d->layoutName));
+    applyColumns();
+    reapplyWidthRule();
+    refreshFooter();
+    emit resized(); // the views lay their widths out again
 }
 
 void ListGrid::applyWidthRule(int switchWidth, int margin)
@@ -824,6 +995,13 @@ void ListGrid::setDataRowHeight(int pixels)
 {
     d->rowHeight = qMax(40, pixels);
     d->view->verticalHeader()->setDefaultSectionSize(d->rowHeight);
+}
+
+int ListGrid::heightForRows(int rows) const
+{
+    const int footer = d->footerWanted ? d->footer->sizeHint().height() : 0;
+    return d->header->height() + rows * d->rowHeight + footer +
+           d->view->horizontalScrollBar()->sizeHint().height() + 2 * d->view->frameWidth();
 }
 
 int ListGrid::dataRowHeight() const

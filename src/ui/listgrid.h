@@ -92,6 +92,16 @@ public:
     void setColumnShown(const QString &field, bool shown);
     QStringList chooserFields() const; // the selectable columns, shown or not
 
+    // What the user arranges (column order, dragged widths, columns shown or hidden in the
+    // chooser) is kept under name in the current DuzenDeposu and comes back with the grid
+    // next time. A saved arrangement that does not fit the declared columns is ignored.
+    // Without a name or a current store nothing is kept.
+    void setLayoutName(const QString &name);
+    QString layoutName() const;
+    // "Varsayılan Düzen": the declared order, the width rule's widths and the program's
+    // choice of columns again; the saved arrangement is forgotten.
+    void restoreDefaultLayout();
+
     // Rows as shown (filtered and sorted); the current row as a table row index, -1 if none.
     int visibleRowCount() const;
     int tableRow(int visibleRow) const;
@@ -149,6 +159,9 @@ public:
     // when the attached table has no such field.
     int minimumColumnWidth(const QString &field) const;
     void setDataRowHeight(int pixels); // at least 40
+    // The grid's height that shows rows data rows below the header, with the footer and a
+    // sideways scroll bar.
+    int heightForRows(int rows) const;
     int dataRowHeight() const;
 
     // The column chooser (also on the header's context menu) and a header's filter
@@ -167,6 +180,8 @@ public:
 signals:
     void rowDoubleClicked(int tableRow, const QString &field);
     void currentRowChanged(int tableRow);
+    // The grid's size changed, or its default layout came back: views that lay out
+    // widths of their own do it again.
     void resized();
 
 protected:
@@ -181,6 +196,12 @@ private:
     void reapplyWidthRule();
     void markFilteredSections();
     void refreshFooter();
+    void setColumnShownByUser(const QString &field, bool shown);
+    void showColumn(const GridColumn &col);
+    void applyUserWidths();
+    void loadLayout();
+    void saveLayout();
+    void takeUserArrangement();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -5,6 +5,7 @@
 #include "datatable.h"
 #include "gridfilterpopup.h"
 #include "gridfooter.h"
+#include "duzendeposu.h"
 #include "gridheader.h"
 #include "listgrid.h"
 #include "sepetkolonlari.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QAbstractItemModelTester>
 #include <QTest>
 
@@ -126,12 +128,126 @@ private slots:
         QMenu *menu = f.grid.showColumnChooser(QPoint(10, 10));
         QStringList captions;
         for (QAction *a : menu->actions())
-            captions << a->text();
-        QCOMPARE(captions, (QStringList{QStringLiteral("Marka"), QStringLiteral("Fiyat")}));
+            if (!a->isSeparator())
+                captions << a->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Marka"), QStringLiteral("Fiyat"),
+                                        QStringLiteral("Varsayılan Düzen")}));
         QVERIFY(!menu->actions().at(0)->isChecked());
         menu->actions().at(0)->trigger(); // shows "Marka"
         QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
         menu->close();
+    }
+
+    // What the user arranges with the mouse and the chooser comes back with the grid after a
+    // restart (a new store over the same file); "Varsayılan Düzen" gives the declared layout
+    // back; a saved layout for columns that are gone, or garbage, leaves that grid as declared
+    // and the other grids as arranged.
+    void layoutSurvivesARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("duzen.ini"));
+        const auto kullanici = [] { return QStringLiteral("7"); };
+        const auto sira = [](const Fixture &f) {
+            QStringList out;
+            const QHeaderView *h = f.grid.view()->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v)
+                if (!h->isSectionHidden(h->logicalIndex(v)))
+                    out << f.table.columnDef(h->logicalIndex(v)).name;
+            return out;
+        };
+        QStringList duzenlenmis;
+        int genislik = 0;
+        {
+            DuzenDeposu depo(path, kullanici);
+            depo.makeCurrent();
+            Fixture f;
+            f.grid.setLayoutName(QStringLiteral("deneme"));
+            f.grid.applyWeightWidths();
+            f.grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+            QHeaderView *h = f.grid.view()->horizontalHeader();
+            QWidget *vp = h->viewport();
+            const QStringList ilk = sira(f);
+            // The last shown column dragged to the front.
+            const int son = f.table.indexOf(ilk.last());
+            const QPoint tut(h->sectionViewportPosition(son) + 6, h->height() / 2);
+            QTest::mousePress(vp, Qt::LeftButton, {}, tut);
+            for (int x = tut.x(); x > 2; x -= 20)
+                QTest::mouseMove(vp, QPoint(x, tut.y()));
+            QTest::mouseMove(vp, QPoint(2, tut.y()));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(2, tut.y()));
+            QCOMPARE(sira(f).first(), ilk.last());
+            // The first column's right edge dragged 60 pixels further.
+            const int bas = h->logicalIndex(0);
+            const int kenar = h->sectionViewportPosition(bas) + h->sectionSize(bas);
+            genislik = h->sectionSize(bas) + 60;
+            QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(kenar + 1, tut.y()));
+            QTest::mouseMove(vp, QPoint(kenar + 31, tut.y()));
+            QTest::mouseMove(vp, QPoint(kenar + 61, tut.y()));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(kenar + 61, tut.y()));
+            QCOMPARE(h->sectionSize(bas), genislik);
+            // "Marka" shown in the chooser.
+            QMenu *menu = f.grid.showColumnChooser(QPoint(10, 10));
+            menu->actions().at(0)->trigger();
+            menu->close();
+            QVERIFY(f.grid.isColumnShown(QStringLiteral("MARKA")));
+            duzenlenmis = sira(f);
+            // A window resize applies the width rule again; the user's width stays.
+            f.grid.resize(1300, 400);
+            f.grid.applyWeightWidths();
+            QCOMPARE(h->sectionSize(bas), genislik);
+        } // the program ends
+
+        DuzenDeposu depo(path, kullanici);
+        depo.makeCurrent();
+        {
+            Fixture f;
+            f.grid.setLayoutName(QStringLiteral("deneme"));
+            f.grid.applyWeightWidths();
+            QCOMPARE(sira(f), duzenlenmis);
+            const QHeaderView *h = f.grid.view()->horizontalHeader();
+            QCOMPARE(h->sectionSize(h->logicalIndex(0)), genislik);
+
+            // "Varsayılan Düzen": declared order, no "Marka", the rule's widths.
+            Fixture bos;
+            QMenu *menu = f.grid.showColumnChooser(QPoint(10, 10));
+            menu->findChild<QAction *>(QStringLiteral("varsayilanDuzen"))->trigger();
+            menu->close();
+            bos.grid.applyWeightWidths();
+            QCOMPARE(sira(f), sira(bos));
+            QVERIFY(!f.grid.isColumnShown(QStringLiteral("MARKA")));
+        }
+        {
+            Fixture f; // and after another restart it is still the declared layout
+            f.grid.setLayoutName(QStringLiteral("deneme"));
+            Fixture bos;
+            QCOMPARE(sira(f), sira(bos));
+        }
+
+        // Layouts that do not fit: only that grid falls back.
+        const QString iyi = QStringLiteral(
+            R"({"surum":1,"kolonlar":[{"alan":"FIYAT"},{"alan":"STOKADI","genislik":300}]})");
+        const QStringList bozuklar{
+            QStringLiteral(R"({"surum":1,"kolonlar":[{"alan":"ARTIK_YOK"}]})"),
+            QStringLiteral(R"({"surum":1,"kolonlar":[{"alan":"FIYAT"},{"alan":"fiyat"}]})"),
+            QStringLiteral(R"({"surum":1,"kolonlar":[{"alan":"FIYAT","genislik":-5}]})"),
+            QStringLiteral(R"({"surum":1,"kolonlar":[{"alan":"FIYAT","gorunur":"evet"}]})"),
+            QStringLiteral(R"({"surum":9,"kolonlar":[]})"),
+            QStringLiteral("\x01\xff garbage [[["),
+            QString(),
+        };
+        for (const QString &bozuk : bozuklar) {
+            depo.setValue(QStringLiteral("tablolar/bozuk"), bozuk);
+            depo.setValue(QStringLiteral("tablolar/iyi"), iyi);
+            Fixture bozukGrid, iyiGrid, bos;
+            bozukGrid.grid.setLayoutName(QStringLiteral("bozuk"));
+            iyiGrid.grid.setLayoutName(QStringLiteral("iyi"));
+            QCOMPARE(sira(bozukGrid), sira(bos));
+            QCOMPARE(sira(iyiGrid).mid(0, 2),
+                     (QStringList{QStringLiteral("FIYAT"), QStringLiteral("STOKADI")}));
+            const QHeaderView *h = iyiGrid.grid.view()->horizontalHeader();
+            QCOMPARE(h->sectionSize(iyiGrid.table.indexOf(u"STOKADI")), 300);
+        }
     }
 
     // Every section shows its filter button, filled while its column is filtered; the
