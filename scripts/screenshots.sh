@@ -42,5 +42,5 @@ shoot() { # computer ID, user:password
         --public-address-service "https://127.0.0.1:$web/adres" --computer-id "$1"
 }
 shoot DEMO-BAYI BAYI:BAYI123
-shoot DEMO-TEMSILCI TEMSILCI:TEMSILCI123
+shoot DEMO-TEMSILCI TEMSILCI:TEMSILCI1
 echo "pictures in $out"

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -87,8 +88,16 @@ private:
                 save(board, "cari-secimi");
                 _exit(0);
             }
-            if (!m_boardSeen.isValid())
+            if (!m_boardSeen.isValid()) {
                 m_boardSeen.start();
+                // The board lists customers for what is searched.
+                QLineEdit *search = board->aramaKutusu();
+                search->setText(QStringLiteral("OTO"));
+                QTimer::singleShot(0, search, [search] {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(search, &enter);
+                });
+            }
             return;
         }
         if (auto *login = qobject_cast<Tgirisform *>(modal)) {
@@ -135,11 +144,8 @@ private:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *f = qobject_cast<TForm1 *>(w); f && f->isVisible())
                 form = f;
-        if (!form) {
-            if (qEnvironmentVariableIsSet("TRELVAN_SHOTS_DEBUG"))
-                std::fprintf(stderr, "no main window\n");
+        if (!form)
             return;
-        }
         auto *stocks = form->findChild<ListGrid *>(QStringLiteral("cxGrid1"));
         switch (m_state) {
         case State::Login:
