@@ -251,7 +251,16 @@ QWidget *TForm1::aramaSeridiKur()
     musteritus = new QPushButton(QStringLiteral("Başka Cari Seç"), bar);
     musteritus->setVisible(false);
     connect(musteritus, &QPushButton::clicked, this, [this] { Komut([this] { BaskaCariSec(); }); });
-    for (QPushButton *b : {arabuton, temizlebuton, musteritus}) {
+    hizliSiparisTusu = new QPushButton(QStringLiteral("Hızlı Sipariş"), bar);
+    hizliSiparisTusu->setObjectName(QStringLiteral("hizliSiparisTusu"));
+    hizliSiparisTusu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    hizliSiparisTusu->setToolTip(QStringLiteral("Kod listesinden sipariş: yapıştırın, okutun "
+                                                "ya da yazın (Ctrl+H)"));
+    connect(hizliSiparisTusu, &QPushButton::clicked, this, [this] {
+        if (hizliSiparis)
+            Komut(hizliSiparis);
+    });
+    for (QPushButton *b : {arabuton, temizlebuton, hizliSiparisTusu, musteritus}) {
         b->setAutoDefault(false);
         row->addWidget(b);
     }

@@ -104,6 +104,7 @@ public:
     QPushButton *arabuton;
     QPushButton *temizlebuton;
     QPushButton *musteritus;
+    QPushButton *hizliSiparisTusu; // opens the quick order (hizliSiparis)
     BusyIndicator *gifstokara, *gifyeniler, *gifkampanyali, *gifduyuru, *gifoncekiler, *gifekstre;
     TGifResim *RxGIFAnimator2;
     SekmeKontrol *sPageControl1;
@@ -118,6 +119,8 @@ public:
     std::function<void(QWidget *parent)> raporlar;
     // The window's refresh after the customer board closed; views add their part.
     std::function<void()> cariDegisti;
+    // "Hızlı Sipariş" beside the search; set by the composition.
+    std::function<void()> hizliSiparis;
     // Views hide and show their columns for a user type.
     std::function<void(int musteriTipi)> kullaniciTipiDegisti;
 

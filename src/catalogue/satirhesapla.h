@@ -13,3 +13,15 @@ struct TSatirTutarlari
 // skipped.
 TSatirTutarlari SatirHesapla(double brut, double ind1, double ind2, double ind3, double ind4,
                              double miktar);
+
+// What the stock detail dialog shows for a quantity at a unit price, the rates and a VAT
+// rate: the discount, the VAT-inclusive unit price and line total, and the net line amount.
+struct TStokRakamlari
+{
+    double IndirimTutari = 0;
+    double KdvDahilBirim = 0;
+    double GenelTutar = 0;
+    double NetTutar = 0;
+};
+TStokRakamlari StokRakamlari(double birimFiyat, double ind1, double ind2, double ind3,
+                             double ind4, double kdvOrani, double miktar);

@@ -203,12 +203,12 @@ void Tstokayarinti::YenidenHesapla()
     const std::optional<double> fiyat = BirimFiyat();
     if (!miktar || !fiyat)
         return; // the figures follow again once both read as numbers
-    const TSatirTutarlari t = SatirHesapla(*fiyat * *miktar, ind1, ind2, ind3, ind4);
-    m_indtutar = t.IndirimTutari;
+    const TStokRakamlari r = StokRakamlari(*fiyat, ind1, ind2, ind3, ind4, kdvoran, *miktar);
+    m_indtutar = r.IndirimTutari;
     yaz(indtutar, m_indtutar);
-    m_kdvdahiltutar = Yuvarla(t.NetBirimFiyati * (1 + kdvoran / 100));
+    m_kdvdahiltutar = r.KdvDahilBirim;
     yaz(kdvdahiltutar, m_kdvdahiltutar);
-    m_geneltutar = Yuvarla(m_kdvdahiltutar * *miktar);
+    m_geneltutar = r.GenelTutar;
     yaz(geneltutar, m_geneltutar);
 }
 

@@ -3,6 +3,7 @@
 #include "carisecimiac.h"
 #include "duyurubaglantisi.h"
 #include "ekstrebaglantisi.h"
+#include "hizlisiparis.h"
 #include "katalogbaglantisi.h"
 #include "sepetbaglantisi.h"
 #include "siparisbaglantisi.h"
@@ -32,6 +33,9 @@ StokListesi *IstemciyiKur(TForm1 &form)
     const YeniKampanyaListeleri listeler = YeniKampanyaBagla(form, sepet);
     DuyurulariBagla(form, stokListesi);
     StokDiyaloglariniBagla(form, listeler, sepet);
+    form.hizliSiparis = [&form, sepetYukle = sepet.SepetYukle] {
+        HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle);
+    };
     form.GirisiTamamla();
     return stokListesi;
 }
