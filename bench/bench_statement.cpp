@@ -60,6 +60,10 @@ public:
     {
         return {};
     }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     std::optional<Dates> pickDates(QWidget *, bool, QDate, QDate) override { return {}; }
     bool openUrl(const QUrl &) override { return true; }
     bool startProgram(const QString &, const QStringList &) override { return true; }

@@ -10,6 +10,7 @@
 #include "stoklistesi.h"
 #include "tbakiyesiparisler.h"
 #include "tform1.h"
+#include "tayrinti_siparis.h"
 #include "traporform.h"
 #include "ttumsiparisler.h"
 
@@ -36,6 +37,9 @@ StokListesi *IstemciyiKur(TForm1 &form)
     form.hizliSiparis = [&form, sepetYukle = sepet.SepetYukle] {
         HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle);
     };
+    SetTekrarSiparis([&form, sepetYukle = sepet.SepetYukle](const QList<QPair<QString, double>> &satirlar) {
+        HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle)->satirlarEkle(satirlar);
+    });
     form.GirisiTamamla();
     return stokListesi;
 }

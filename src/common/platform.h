@@ -24,6 +24,9 @@ public:
     // Save-file dialog; empty when cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
                                  const QString &filter) = 0;
+    // Open-file dialog; empty when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter) = 0;
     // The date dialog "Tarih Seç": one date, or two when twoDates; nothing when cancelled.
     struct Dates
     {

@@ -25,6 +25,12 @@ public:
                                             QFileDialog::DontConfirmOverwrite);
     }
 
+    QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    }
+
     std::optional<Dates> pickDates(QWidget *parent, bool twoDates, QDate first,
                                    QDate second) override
     {

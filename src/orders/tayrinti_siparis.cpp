@@ -12,9 +12,23 @@
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+TekrarSiparis &tekrarSiparisKancasi()
+{
+    static TekrarSiparis kanca;
+    return kanca;
+}
+} // namespace
+
+void SetTekrarSiparis(TekrarSiparis tekrar)
+{
+    tekrarSiparisKancasi() = std::move(tekrar);
+}
 
 Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
 {
@@ -33,10 +47,42 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     m_panel = new SiparisDipPaneli(this);
     m_panel->tuslar->baglan(this, m_grid);
 
+    tekrarSiparis = new QPushButton(QStringLiteral("Tekrar Sipariş"), this);
+    tekrarSiparis->setObjectName(QStringLiteral("tekrarSiparis"));
+    tekrarSiparis->setToolTip(
+        QStringLiteral("Bu siparişin satırlarını bugünkü fiyatlarla Hızlı Sipariş'e aktarır"));
+    tekrarSiparis->setAutoDefault(false);
+    tekrarSiparis->setVisible(bool(tekrarSiparisKancasi()));
+    connect(tekrarSiparis, &QPushButton::clicked, this, [this] {
+        const QList<QPair<QString, double>> satirlar = tekrarSatirlari();
+        accept(); // the quick order is a window of the main window, not of this modal one
+        if (const TekrarSiparis &tekrar = tekrarSiparisKancasi())
+            Komut([tekrar, satirlar] { tekrar(satirlar); });
+    });
+
     auto *dikey = new QVBoxLayout(this);
     dikey->addWidget(m_grid, 1);
+    auto *tekrarSatiri = new QHBoxLayout;
+    tekrarSatiri->addStretch(1);
+    tekrarSatiri->addWidget(tekrarSiparis);
+    dikey->addLayout(tekrarSatiri);
     dikey->addWidget(m_panel);
     SepetHesapla();
+}
+
+QList<QPair<QString, double>> Tayrinti_siparis::tekrarSatirlari() const
+{
+    QList<QPair<QString, double>> out;
+    const int barkod = m_satirlar.indexOf(u"BARKOD");
+    const int oem = m_satirlar.indexOf(u"OEMNO");
+    const int miktar = m_satirlar.indexOf(u"MIKTAR");
+    for (int r = 0; r < m_satirlar.rowCount(); ++r) {
+        QString kod = barkod >= 0 ? m_satirlar.toString(r, barkod).trimmed() : QString();
+        if (kod.isEmpty() && oem >= 0)
+            kod = m_satirlar.toString(r, oem).trimmed();
+        out.append({kod, miktar >= 0 ? m_satirlar.toDouble(r, miktar) : 1});
+    }
+    return out;
 }
 
 Tayrinti_siparis::~Tayrinti_siparis()

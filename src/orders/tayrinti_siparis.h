@@ -8,7 +8,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ListGrid;
+class QPushButton;
 class SiparisDipPaneli;
 class TSQLConnection;
 
@@ -32,6 +35,10 @@ public:
     SiparisDipPaneli *dipPaneli() const { return m_panel; }
     const DataTable &satirlar() const { return m_satirlar; }
     const TSiparisDipAyrinti &dip() const { return m_dip; }
+    // The lines as "Tekrar Sipariş" hands them on: the barcode (else the OEM number) and
+    // the quantity of each.
+    QList<QPair<QString, double>> tekrarSatirlari() const;
+    QPushButton *tekrarSiparis; // hidden without SetTekrarSiparis
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -42,6 +49,12 @@ private:
     ListGrid *m_grid;
     SiparisDipPaneli *m_panel;
 };
+
+// "Tekrar Sipariş": the order's lines (a code the search finds each stock by, and the
+// quantity) handed to the quick order once the window has closed; set by the composition.
+// Without it the button does not show.
+using TekrarSiparis = std::function<void(const QList<QPair<QString, double>> &satirlar)>;
+void SetTekrarSiparis(TekrarSiparis tekrar);
 
 // Opens the detail of order idno of account carino modally over parent. A call the server
 // refuses throws before the window is shown; the caller's command reports it.

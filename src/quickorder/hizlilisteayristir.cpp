@@ -26,7 +26,7 @@ bool baslikKelimesi(const QString &alan)
     return false;
 }
 
-// Code and quantity of a line: the first separator kind the line has wins.
+// Code and quantity of a line: a tab, else a semicolon, else two words, else a comma.
 QPair<QString, QString> bol(const QString &satir)
 {
     for (const QChar ayirac : {u'\t', u';'}) {
@@ -37,14 +37,14 @@ QPair<QString, QString> bol(const QString &satir)
             return {satir.left(i), kalan.section(ayirac, 0, 0)};
         }
     }
+    // Blanks: two words are a code and its quantity; more are one code with blanks in it
+    // (an OEM number such as "82 00 785 944"), whose last group must not become a quantity.
+    const QStringList kelimeler = satir.simplified().split(u' ');
+    if (kelimeler.size() == 2 && HizliMiktarOku(kelimeler.at(1)))
+        return {kelimeler.at(0), kelimeler.at(1)}; // "KOD 2,5": a decimal comma
     if (const qsizetype i = satir.indexOf(u','); i >= 0)
         return {satir.left(i), satir.mid(i + 1)}; // "KOD,1,5": the rest is the quantity
-    // Blanks: the last word is the quantity when it reads as one.
-    const QString t = satir.trimmed();
-    const qsizetype i = t.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
-    if (i > 0 && HizliMiktarOku(t.mid(i + 1)))
-        return {t.left(i), t.mid(i + 1)};
-    return {t, QString()};
+    return {satir.trimmed(), QString()};
 }
 
 bool gecerliKodKarakteri(QChar c)

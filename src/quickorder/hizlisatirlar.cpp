@@ -161,6 +161,7 @@ QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
                 HizliSatir &s = r < m_satirlar.size() ? m_satirlar[r]
                                                       : yeniler[r - m_satirlar.size()];
                 s.miktar += g.miktar;
+                rakamHesapla(s);
                 if (s.miktar > hizliEnCokMiktar) {
                     s.durum = HizliSatir::Hatali;
                     s.not_ = QStringLiteral("Miktar en çok %L1 olabilir")
@@ -203,10 +204,11 @@ void HizliSatirlar::temizle()
     emit toplamDegisti();
 }
 
-void HizliSatirlar::degisti(int r)
+void HizliSatirlar::degisti(int r, bool toplamda)
 {
     emit dataChanged(index(r, 0), index(r, KolonSayisi - 1));
-    emit toplamDegisti();
+    if (toplamda)
+        emit toplamDegisti();
 }
 
 void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
@@ -231,6 +233,7 @@ void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
             satirKopyala(s.adaylar, sonuc, a);
         s.durum = HizliSatir::Secilecek;
     }
+    rakamHesapla(s);
     if (s.durum == HizliSatir::Bulundu) {
         // The catalogue's own flags: out of stock, on its way, ask by phone.
         const int durum = int(s.stok.toInt(0, s.stok.indexOf(u"DURUM")));
@@ -250,9 +253,12 @@ void HizliSatirlar::aramaHatasi(int r, const QString &hata)
 
 void HizliSatirlar::durumYaz(int r, HizliSatir::Durum durum, const QString &not_)
 {
+    // Only found lines count in the totals; a list of 500 lines going into the queue must
+    // not add them all up 500 times.
+    const bool toplamda = (m_satirlar[r].durum == HizliSatir::Bulundu) != (durum == HizliSatir::Bulundu);
     m_satirlar[r].durum = durum;
     m_satirlar[r].not_ = not_;
-    degisti(r);
+    degisti(r, toplamda);
 }
 
 void HizliSatirlar::adaySec(int r, int aday)
@@ -262,6 +268,7 @@ void HizliSatirlar::adaySec(int r, int aday)
         return;
     s.stok = tekSatir(s.adaylar, aday);
     s.adaylar = DataTable();
+    rakamHesapla(s);
     s.durum = HizliSatir::Bulundu;
     s.not_.clear();
     degisti(r);
@@ -269,10 +276,16 @@ void HizliSatirlar::adaySec(int r, int aday)
 
 TStokRakamlari HizliSatirlar::rakamlar(int r) const
 {
-    const HizliSatir &s = m_satirlar.at(r);
-    return StokRakamlari(sayi(s.stok, "FIYAT"), sayi(s.stok, "IND1"), sayi(s.stok, "IND2"),
-                         sayi(s.stok, "IND3"), sayi(s.stok, "IND4"), sayi(s.stok, "KDV"),
-                         s.miktar);
+    return m_satirlar.at(r).rakam;
+}
+
+void HizliSatirlar::rakamHesapla(HizliSatir &s) const
+{
+    s.rakam = s.stok.rowCount() == 0
+                  ? TStokRakamlari()
+                  : StokRakamlari(sayi(s.stok, "FIYAT"), sayi(s.stok, "IND1"), sayi(s.stok, "IND2"),
+                                  sayi(s.stok, "IND3"), sayi(s.stok, "IND4"), sayi(s.stok, "KDV"),
+                                  s.miktar);
 }
 
 HizliSatirlar::Toplam HizliSatirlar::toplam() const

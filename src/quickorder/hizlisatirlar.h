@@ -30,6 +30,7 @@ struct HizliSatir
     DataTable stok;       // one row of the search's columns once found
     DataTable adaylar;    // the rows to pick from
     double oncekiSepetMiktari = 0; // the stock's basket quantity before this line was sent
+    TStokRakamlari rakam;          // of stok at miktar, kept as either changes
 };
 
 class HizliSatirlar : public QAbstractTableModel
@@ -75,6 +76,7 @@ signals:
     void toplamDegisti();
 
 private:
-    void degisti(int r);
+    void degisti(int r, bool toplamda = true);
+    void rakamHesapla(HizliSatir &s) const;
     QList<HizliSatir> m_satirlar;
 };

@@ -3,8 +3,12 @@
 #include "async.h"
 #include "baglantiac.h"
 #include "errors.h"
+#include "folders.h"
+#include "hizlilistedosyasi.h"
 #include "hizlisatirlar.h"
+#include "mesajgoster.h"
 #include "numberpattern.h"
+#include "platform.h"
 #include "records.h"
 #include "sepetislemleri.h"
 #include "tservermethods1client.h"
@@ -23,9 +27,11 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -99,10 +105,14 @@ HizliSiparis::HizliSiparis(const TSQLConnection &bagc, const TSonucBilgisi &sbil
     yapistirTusu = new QPushButton(QStringLiteral("Yapıştır"), this);
     yapistirTusu->setToolTip(QStringLiteral("Bir tablodan ya da metinden kopyalanan kod ve "
                                             "miktarları ekler (Ctrl+V)"));
+    dosyaTusu = new QPushButton(QStringLiteral("Dosya Aç"), this);
+    dosyaTusu->setToolTip(QStringLiteral("Kod ve miktarları bir Excel (.xls) ya da metin "
+                                         "(.csv, .txt) dosyasından ekler"));
     cozTusu = new QPushButton(QStringLiteral("Yeniden Ara"), this);
     temizleTusu = new QPushButton(QStringLiteral("Temizle"), this);
     ust->addWidget(okutma, 1);
     ust->addWidget(yapistirTusu);
+    ust->addWidget(dosyaTusu);
     ust->addWidget(cozTusu);
     ust->addWidget(temizleTusu);
     dikey->addLayout(ust);
@@ -145,11 +155,12 @@ HizliSiparis::HizliSiparis(const TSQLConnection &bagc, const TSonucBilgisi &sbil
     alt->addWidget(sepeteEkleTusu);
     alt->addWidget(kapatTusu);
     dikey->addLayout(alt);
-    for (QPushButton *b : {yapistirTusu, cozTusu, iptalTusu, sepeteEkleTusu, temizleTusu, kapatTusu})
+    for (QPushButton *b : {yapistirTusu, dosyaTusu, cozTusu, iptalTusu, sepeteEkleTusu, temizleTusu, kapatTusu})
         b->setAutoDefault(false); // Enter belongs to the entry line
 
     connect(okutma, &QLineEdit::returnPressed, this, &HizliSiparis::okutuldu);
     connect(yapistirTusu, &QPushButton::clicked, this, &HizliSiparis::Yapistir);
+    connect(dosyaTusu, &QPushButton::clicked, this, [this] { Komut([this] { DosyaAc(); }); });
     connect(cozTusu, &QPushButton::clicked, this, &HizliSiparis::Cozumle);
     connect(iptalTusu, &QPushButton::clicked, this, &HizliSiparis::Iptal);
     connect(temizleTusu, &QPushButton::clicked, this, [this] {
@@ -160,7 +171,14 @@ HizliSiparis::HizliSiparis(const TSQLConnection &bagc, const TSonucBilgisi &sbil
     });
     connect(sepeteEkleTusu, &QPushButton::clicked, this, [this] { Komut([this] { SepeteEkle(); }); });
     connect(kapatTusu, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_satirlar, &HizliSatirlar::toplamDegisti, this, &HizliSiparis::toplamYaz);
+    // Added up once per pass of the event loop, however many answers arrived in it.
+    connect(m_satirlar, &HizliSatirlar::toplamDegisti, this, [this] {
+        if (!std::exchange(m_toplamBekliyor, true))
+            QTimer::singleShot(0, this, [this] {
+                m_toplamBekliyor = false;
+                toplamYaz();
+            });
+    });
     toplamYaz();
     okutma->setFocus();
 }
@@ -214,6 +232,30 @@ void HizliSiparis::metinEkle(const QString &metin)
 {
     m_satirlar->ekle(HizliListeAyristir(metin));
     Cozumle();
+}
+
+void HizliSiparis::satirlarEkle(const QList<QPair<QString, double>> &satirlar)
+{
+    QList<HizliSatirGirdisi> girdiler;
+    for (const auto &[kod, miktar] : satirlar)
+        girdiler << HizliSatirKontrol(kod, QString::number(miktar, 'f', 3));
+    m_satirlar->ekle(girdiler);
+    Cozumle();
+}
+
+void HizliSiparis::DosyaAc()
+{
+    const QString yol = Platform::instance().openFileName(
+        this, QStringLiteral("Liste Dosyası Aç"), BelgelerKlasoru(),
+        QStringLiteral("Listeler (*.xls *.csv *.txt);;Tüm Dosyalar (*)"));
+    if (yol.isEmpty())
+        return;
+    const HizliDosya dosya = HizliDosyaOku(yol);
+    if (!dosya.hata.isEmpty()) {
+        MesajGoster(dosya.hata, mtError, {mbOK}, 0, mbOK);
+        return;
+    }
+    metinEkle(dosya.metin);
 }
 
 void HizliSiparis::Yapistir()

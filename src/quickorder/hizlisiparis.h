@@ -34,7 +34,10 @@ public:
 
     // Lines from a text as pasted; looked up at once.
     void metinEkle(const QString &metin);
+    // Lines as another window hands them on (an order to repeat); looked up at once.
+    void satirlarEkle(const QList<QPair<QString, double>> &satirlar);
     void Yapistir(); // the clipboard's text
+    void DosyaAc();  // a .xls, .csv or .txt list chosen in the file dialog
     void Cozumle();  // looks up the lines still waiting
     void Iptal();    // the searches not started yet are dropped
     void SepeteEkle();
@@ -49,7 +52,7 @@ public:
     QLineEdit *okutma;
     QTableView *tablo;
     QProgressBar *ilerleme;
-    QPushButton *yapistirTusu, *cozTusu, *iptalTusu, *sepeteEkleTusu, *temizleTusu, *kapatTusu;
+    QPushButton *yapistirTusu, *dosyaTusu, *cozTusu, *iptalTusu, *sepeteEkleTusu, *temizleTusu, *kapatTusu;
     QLabel *netToplam, *kdvToplam, *genelToplam, *ozet;
 
 signals:
@@ -70,6 +73,7 @@ private:
     HizliSatirlar *m_satirlar;
     std::shared_ptr<Is> m_is; // the searches in flight
     bool m_gonderiliyor = false;
+    bool m_toplamBekliyor = false;
     int m_retryPauseMs;
 };
 

@@ -12,13 +12,17 @@
 #include "numberpattern.h"
 #include "records.h"
 #include "scriptedplatform.h"
+#include "tayrinti_siparis.h"
 #include "tservermethods1client.h"
+#include "xlsworkbook.h"
 #include "tsqlconnection.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -98,8 +102,9 @@ private slots:
             << QStringLiteral("ABC123,4\nDEF456,1,5") << QStringList{"ABC123", "DEF456"}
             << QList<double>{4, 1.5} << QStringList{"", ""};
         QTest::addRow("blanks, missing quantity means 1, blank lines skipped")
-            << QStringLiteral("\n  ABC123   7 \n\n82 00 785 944\n")
-            << QStringList{"ABC123", "82 00 785"} << QList<double>{7, 944} << QStringList{"", ""};
+            << QStringLiteral("\n  ABC123   7 \n\n82 00 785 944\nXYZ 2,5\n")
+            << QStringList{"ABC123", "82 00 785 944", "XYZ"} << QList<double>{7, 1, 2.5}
+            << QStringList{"", "", ""};
         QTest::addRow("a header line is skipped")
             << QStringLiteral("Stok Kodu;Miktar\nABC123;2") << QStringList{"ABC123"}
             << QList<double>{2} << QStringList{""};
@@ -176,8 +181,9 @@ private slots:
         // The figures are the stock dialog's, and the totals add them up.
         const TStokRakamlari rk = p.satirlar()->rakamlar(0);
         QVERIFY(rk.GenelTutar > 0);
-        QVERIFY(p.genelToplam->text().contains(FormatFloat(u"#,###,##0.00",
-                                                           rk.GenelTutar + p.satirlar()->rakamlar(1).GenelTutar)));
+        const QString genel =
+            FormatFloat(u"#,###,##0.00", rk.GenelTutar + p.satirlar()->rakamlar(1).GenelTutar);
+        QTRY_VERIFY2(p.genelToplam->text().contains(genel), qPrintable(p.genelToplam->text()));
     }
 
     void aCodeScannedTwiceIsOneLineOfTwo()
@@ -244,6 +250,137 @@ private slots:
         for (int r = 0; r < p.satirlar()->satirSayisi(); ++r)
             QCOMPARE(p.satirlar()->satir(r).durum, HizliSatir::Gonderildi);
         QVERIFY2(p.ozet->text().contains(QStringLiteral("miktarı artırılan: 1")), qPrintable(p.ozet->text()));
+    }
+
+    // The server goes away after ten lines went in; once it is back, sending again sends
+    // the rest and no line twice, the one cut off in flight included.
+    void aResendAfterAFailureHalfwayDoublesNothing()
+    {
+        ScriptedPlatform platform;
+        HizliSiparis p(*bagc, sbilgi);
+        p.setRetryPause(1);
+        const QList<int> satirlar = tekilOemSatirlari(20);
+        QString metin;
+        QHash<qint64, double> beklenen;
+        for (int i = 0; i < satirlar.size(); ++i) {
+            const int r = satirlar.at(i);
+            metin += frenler.displayText(r, kolon(frenler, "OEM1")) + u';' + QString::number(i + 2) + u'\n';
+            beklenen.insert(frenler.toInt(r, kolon(frenler, "STOK_STOKNO")), i + 2);
+        }
+        p.metinEkle(metin);
+        QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
+        const auto gidenler = [&] {
+            int n = 0;
+            for (int r = 0; r < p.satirlar()->satirSayisi(); ++r)
+                n += p.satirlar()->satir(r).durum == HizliSatir::Gonderildi;
+            return n;
+        };
+        bool durduruldu = false;
+        connect(p.satirlar(), &QAbstractItemModel::dataChanged, this, [&] {
+            if (!durduruldu && gidenler() >= 10) {
+                durduruldu = true;
+                server.stop();
+            }
+        });
+        QSignalSpy gitti(&p, &HizliSiparis::gonderildi);
+        p.SepeteEkle();
+        QTRY_COMPARE_WITH_TIMEOUT(gitti.count(), 1, 60000);
+        QVERIFY(durduruldu);
+        QVERIFY2(gidenler() < 20, qPrintable(p.ozet->text()));
+        QVERIFY2(p.ozet->text().contains(QStringLiteral("gönderilemeyen")), qPrintable(p.ozet->text()));
+
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        bagc->SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(*bagc);
+        p.SepeteEkle();
+        QTRY_COMPARE_WITH_TIMEOUT(gitti.count(), 2, 60000);
+        QCOMPARE(gidenler(), 20);
+        bagc->Open();
+        const DataTable s = sepet();
+        QHash<qint64, double> sunucuda;
+        for (int r = 0; r < s.rowCount(); ++r)
+            sunucuda[s.toInt(r, kolon(s, "STOKNO"))] += s.toDouble(r, kolon(s, "MIKTAR"));
+        QCOMPARE(s.rowCount(), 20);
+        QCOMPARE(sunucuda, beklenen);
+    }
+
+    // Lists from files: a workbook with a heading row and number cells, a Windows Turkish
+    // text, and a file that is not what its name says (a message, nothing added).
+    void listsFromFiles()
+    {
+        ScriptedPlatform platform;
+        QTemporaryDir dir;
+        const QList<int> r = tekilOemSatirlari(2);
+        const QString oem0 = frenler.displayText(r.at(0), kolon(frenler, "OEM1"));
+        const QString oem1 = frenler.displayText(r.at(1), kolon(frenler, "OEM1"));
+        xls::Sheet sheet;
+        sheet.captions = {QStringLiteral("Stok Kodu"), QStringLiteral("Miktar"), QStringLiteral("Not")};
+        sheet.rows = {{oem0, 3, QStringLiteral("acil")}, {oem1, 1.5, QVariant()}};
+        const QString xlsYolu = dir.filePath(QStringLiteral("liste.xls"));
+        xls::writeWorkbook(xlsYolu, sheet);
+        const QString csvYolu = dir.filePath(QStringLiteral("liste.csv"));
+        {
+            QFile f(csvYolu);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // "ÇİĞ-1;2" in Windows-1254: Ç C7, İ DD, Ğ D0.
+            f.write(QByteArray("\xC7\xDD\xD0" "-1;2\r\n"));
+        }
+        const QString sahte = dir.filePath(QStringLiteral("sahte.xls"));
+        {
+            QFile f(sahte);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("bu bir metin\n");
+        }
+        HizliSiparis p(*bagc, sbilgi);
+        p.setRetryPause(1);
+        platform.openFileAnswers << xlsYolu << csvYolu << sahte;
+        p.DosyaAc();
+        p.DosyaAc();
+        p.DosyaAc();
+        QCOMPARE(p.satirlar()->satirSayisi(), 3);
+        QCOMPARE(p.satirlar()->satir(0).kod, oem0);
+        QCOMPARE(p.satirlar()->satir(0).miktar, 3.0);
+        QCOMPARE(p.satirlar()->satir(1).miktar, 1.5);
+        QCOMPARE(p.satirlar()->satir(2).kod, QStringLiteral("ÇİĞ-1"));
+        QCOMPARE(p.satirlar()->satir(2).miktar, 2.0);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.messages.first().text.contains(QStringLiteral("Excel")));
+        QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
+    }
+
+    // "Tekrar Sipariş" in the detail of a real previous order: its lines land in the quick
+    // order and resolve to the same stocks with the same quantities, at today's prices.
+    void reorderOfAPreviousOrder()
+    {
+        ScriptedPlatform platform;
+        const DataTable onceki = istemci().OncekiSiparisler(bayi::carino);
+        QVERIFY(onceki.rowCount() > 0);
+        const int idno = int(onceki.toInt(0, kolon(onceki, "IDNO")));
+        QList<QPair<QString, double>> aktarilan;
+        SetTekrarSiparis([&](const QList<QPair<QString, double>> &satirlar) { aktarilan = satirlar; });
+        Tayrinti_siparis ayrinti;
+        ayrinti.SatirlariYukle(*bagc, bayi::carino, idno, 1);
+        const DataTable satirlar = ayrinti.satirlar();
+        QVERIFY(satirlar.rowCount() > 0);
+        QVERIFY(ayrinti.tekrarSiparis->isVisibleTo(&ayrinti));
+        ayrinti.tekrarSiparis->click();
+        SetTekrarSiparis({});
+        QCOMPARE(aktarilan.size(), satirlar.rowCount());
+
+        HizliSiparis p(*bagc, sbilgi);
+        p.setRetryPause(1);
+        p.satirlarEkle(aktarilan);
+        QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
+        // Stock by stock the order's quantities (a stock twice in the order is one line).
+        QHash<qint64, double> siparis, pencere;
+        for (int r = 0; r < satirlar.rowCount(); ++r)
+            siparis[satirlar.toInt(r, kolon(satirlar, "STOKNO"))] += satirlar.toDouble(r, kolon(satirlar, "MIKTAR"));
+        for (int r = 0; r < p.satirlar()->satirSayisi(); ++r) {
+            const HizliSatir &h = p.satirlar()->satir(r);
+            QVERIFY2(h.durum == HizliSatir::Bulundu, qPrintable(h.kod + u' ' + h.not_));
+            pencere[h.stok.toInt(0, kolon(h.stok, "STOK_STOKNO"))] += h.miktar;
+        }
+        QCOMPARE(pencere, siparis);
     }
 };
 

@@ -34,6 +34,12 @@ QString ScriptedPlatform::saveFileName(QWidget *, const QString &, const QString
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
 }
 
+QString ScriptedPlatform::openFileName(QWidget *, const QString &, const QString &,
+                                       const QString &)
+{
+    return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
+}
+
 std::optional<Platform::Dates> ScriptedPlatform::pickDates(QWidget *, bool twoDates, QDate first,
                                                            QDate second)
 {

@@ -33,6 +33,7 @@ public:
 
     QQueue<QString> saveFileAnswers; // empty text: cancelled
     QStringList saveFileFilters;
+    QQueue<QString> openFileAnswers; // empty text: cancelled
     // Date dialogs: each answer in turn, else the dates offered; what each asked for.
     QQueue<std::optional<Dates>> dateAnswers;
     QList<bool> dateRequests; // whether two dates were asked
@@ -45,6 +46,7 @@ public:
     int execMessageBox(QMessageBox &box) override;
     QString saveFileName(QWidget *, const QString &, const QString &,
                          const QString &filter) override;
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override;
     std::optional<Dates> pickDates(QWidget *, bool twoDates, QDate first, QDate second) override;
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
