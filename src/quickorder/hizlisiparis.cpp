@@ -332,7 +332,11 @@ void HizliSiparis::Cozumle()
                     auto kopya = std::make_unique<TSonucBilgisi>();
                     kopya->Kopyala(*oturum);
                     const DataTable sonuc = client.TrelvanStokAraGetir(is_.second, std::move(kopya));
-                    bildir([satir, sonuc](HizliSiparis &p) { p.m_satirlar->aramaSonucu(satir, sonuc); });
+                    bildir([satir, sonuc](HizliSiparis &p) {
+                        p.m_satirlar->aramaSonucu(satir, sonuc);
+                        if (p.m_satirlar->satir(satir).durum == HizliSatir::Bulunamadi)
+                            QApplication::beep(); // the red line says which
+                    });
                 } catch (const ConnectionError &e) {
                     acik = false; // opened again for the next code
                     bildir([satir, m = e.message()](HizliSiparis &p) { p.m_satirlar->aramaHatasi(satir, m); });

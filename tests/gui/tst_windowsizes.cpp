@@ -6,6 +6,7 @@
 
 #include "appserverprocess.h"
 #include "bayioturumu.h"
+#include "hizlisiparis.h"
 #include "istemci.h"
 #include "listgrid.h"
 #include "resimbicimleri.h"
@@ -223,6 +224,11 @@ private slots:
         sbilgi.SetMusteriTipi(1);
         Tseccari tahta(*temsilci, sbilgi);
         diyalogSigar(&tahta, QStringLiteral("Cari seçimi"));
+
+        auto bayi = server.connection();
+        const TSonucBilgisi bayiOturumu = bayi::oturum();
+        HizliSiparis hizli(*bayi, bayiOturumu);
+        diyalogSigar(&hizli, QStringLiteral("Hızlı Sipariş"));
     }
 };
 
