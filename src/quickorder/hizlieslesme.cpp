@@ -23,6 +23,11 @@ HizliEslesme HizliEsle(const DataTable &sonuc, const QString &kod)
             kolonlar << c;
     const QString aranan = HizliKodKatla(kod);
     HizliEslesme e;
+    if (aranan.isEmpty()) {
+        for (int r = 0; r < sonuc.rowCount(); ++r)
+            e.benzerler << r;
+        return e;
+    }
     for (int r = 0; r < sonuc.rowCount(); ++r) {
         bool tam = false;
         for (const int c : std::as_const(kolonlar))

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <optional>
@@ -17,7 +18,8 @@ bool baslikKelimesi(const QString &alan)
         QStringLiteral("KOD"),   QStringLiteral("STOK"),  QStringLiteral("BARKOD"),
         QStringLiteral("OEM"),   QStringLiteral("PARÇA"), QStringLiteral("ÜRÜN"),
         QStringLiteral("CODE"),  QStringLiteral("PART"),  QStringLiteral("MİKTAR"),
-        QStringLiteral("ADET"),  QStringLiteral("QTY"),   QStringLiteral("QUANTITY")};
+        QStringLiteral("ADET"),  QStringLiteral("QTY"),   QStringLiteral("QUANTITY"),
+        QStringLiteral("REFERANS")};
     static const QLocale turkce(QLocale::Turkish, QLocale::Turkey);
     const QString buyuk = turkce.toUpper(alan);
     for (const QString &k : kelimeler)
@@ -58,6 +60,10 @@ bool gecerliKodKarakteri(QChar c)
 std::optional<double> HizliMiktarOku(const QString &metin)
 {
     QString t = metin.trimmed();
+    // "1.000" is a thousand the Turkish way; "1,5" and "1.5" are one and a half.
+    static const QRegularExpression binler(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+$"));
+    if (binler.match(t).hasMatch())
+        t.remove(u'.');
     static const QRegularExpression sayi(QStringLiteral("^-?[0-9]{1,6}([.,][0-9]{1,3})?$"));
     if (!sayi.match(t).hasMatch())
         return std::nullopt;
@@ -82,7 +88,9 @@ HizliSatirGirdisi HizliSatirKontrol(const QString &kod, const QString &miktar)
             return g;
         }
     }
-    if (g.kod.size() < hizliEnAzKod) {
+    // Letters and digits: "---" is no code, whatever its length.
+    if (std::count_if(g.kod.cbegin(), g.kod.cend(), [](QChar c) { return c.isLetterOrNumber(); }) <
+        hizliEnAzKod) {
         g.hata = QStringLiteral("Kod en az %1 karakter olmalı").arg(hizliEnAzKod);
         return g;
     }
@@ -92,15 +100,21 @@ HizliSatirGirdisi HizliSatirKontrol(const QString &kod, const QString &miktar)
     if (!m) {
         g.hata = QStringLiteral("Miktar sayı değil");
         g.miktar = 0;
-    } else if (*m <= 0) {
-        g.hata = QStringLiteral("Miktar sıfırdan büyük olmalı");
-        g.miktar = *m;
-    } else if (*m > hizliEnCokMiktar) {
-        g.hata = QStringLiteral("Miktar en çok %L1 olabilir").arg(hizliEnCokMiktar, 0, 'f', 0);
-        g.miktar = *m;
-    } else {
-        g.miktar = *m;
+        return g;
     }
+    return HizliSatirKontrol(g.kod, *m);
+}
+
+HizliSatirGirdisi HizliSatirKontrol(const QString &kod, double miktar)
+{
+    HizliSatirGirdisi g = HizliSatirKontrol(kod, QString());
+    g.miktar = miktar;
+    if (!g.hata.isEmpty())
+        return g;
+    if (!(miktar > 0))
+        g.hata = QStringLiteral("Miktar sıfırdan büyük olmalı");
+    else if (miktar > hizliEnCokMiktar)
+        g.hata = QStringLiteral("Miktar en çok %L1 olabilir").arg(hizliEnCokMiktar, 0, 'f', 0);
     return g;
 }
 
@@ -115,9 +129,12 @@ QList<HizliSatirGirdisi> HizliListeAyristir(const QString &metin)
         if (satir.trimmed().isEmpty())
             continue;
         const auto [kod, miktar] = bol(satir);
-        // A first line whose quantity is no number, or whose cells name columns.
-        if (std::exchange(ilk, false) &&
-            (baslikKelimesi(kod) && (miktar.trimmed().isEmpty() || !HizliMiktarOku(miktar))))
+        // A first line that names its columns: no digit in its code cell, no number in its
+        // quantity cell, and a column's name in one of them ("Stok Kodu;Miktar", "Referans;Adet").
+        const bool rakamsiz = std::none_of(kod.cbegin(), kod.cend(), [](QChar c) { return c.isDigit(); });
+        const bool miktarMetin = !miktar.trimmed().isEmpty() && !HizliMiktarOku(miktar);
+        if (std::exchange(ilk, false) && rakamsiz && (miktar.trimmed().isEmpty() || miktarMetin) &&
+            (baslikKelimesi(kod) || baslikKelimesi(miktar)))
             continue;
         out << HizliSatirKontrol(kod, miktar);
     }

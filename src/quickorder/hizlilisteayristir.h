@@ -27,5 +27,6 @@ inline constexpr int hizliEnCokKod = 60;
 QList<HizliSatirGirdisi> HizliListeAyristir(const QString &metin);
 // One code and quantity as typed; the same checks.
 HizliSatirGirdisi HizliSatirKontrol(const QString &kod, const QString &miktar);
+HizliSatirGirdisi HizliSatirKontrol(const QString &kod, double miktar);
 // A quantity as a dealer writes it ("2", "1,5", "1.5"); nullopt for anything else.
 std::optional<double> HizliMiktarOku(const QString &metin);

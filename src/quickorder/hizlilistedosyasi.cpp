@@ -80,12 +80,27 @@ HizliDosya HizliDosyaOku(const QString &yol)
         return xlsOku(yol);
     }
     const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    d.metin = utf8(bytes);
-    if (utf8.hasError()) {
-        // A list saved by a Turkish Windows program.
-        QStringDecoder turkce("windows-1254");
-        d.metin = turkce.isValid() ? turkce.decode(bytes) : QString::fromLatin1(bytes);
+    if (bytes.startsWith("PK\x03\x04")) {
+        d.hata = QStringLiteral("Excel 2007 ve sonrası (.xlsx) dosyaları okunamıyor; listeyi "
+                                "Excel 97-2003 (.xls) ya da .csv olarak kaydedin.");
+        return d;
+    }
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes)) {
+        // A byte-order mark: Excel's "Unicode text" is UTF-16.
+        QStringDecoder decoder(*bom);
+        d.metin = decoder.decode(bytes);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        d.metin = utf8(bytes);
+        if (utf8.hasError()) {
+            // A list saved by a Turkish Windows program.
+            QStringDecoder turkce("windows-1254");
+            d.metin = turkce.isValid() ? turkce.decode(bytes) : QString::fromLatin1(bytes);
+        }
+    }
+    if (d.metin.contains(QChar(0))) {
+        d.metin.clear();
+        d.hata = QStringLiteral("Dosya bir metin listesi değil.");
     }
     return d;
 }

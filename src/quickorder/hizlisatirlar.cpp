@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QSet>
 
 namespace {
 
@@ -71,7 +72,7 @@ QVariant HizliSatirlar::headerData(int section, Qt::Orientation o, int role) con
         return {};
     static const QStringList basliklar{QStringLiteral("Kod"),      QStringLiteral("Miktar"),
                                        QStringLiteral("Durum"),    QStringLiteral("Stok Adı"),
-                                       QStringLiteral("Net Fiyat"), QStringLiteral("Tutar"),
+                                       QStringLiteral("KDV Dahil Fiyat"), QStringLiteral("Tutar"),
                                        QStringLiteral("Açıklama")};
     return basliklar.value(section);
 }
@@ -145,12 +146,16 @@ bool HizliSatirlar::setData(const QModelIndex &index, const QVariant &value, int
 QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
 {
     QList<int> dokunulan;
+    QSet<int> dokunulanlar; // the same, to look up: a long list repeats many codes
     QList<HizliSatir> yeniler;
     QHash<QString, int> acik; // folded code -> row still open for more
     for (int r = 0; r < m_satirlar.size(); ++r) {
         const HizliSatir &s = m_satirlar.at(r);
-        if (s.durum != HizliSatir::Hatali && s.durum != HizliSatir::Gonderildi &&
-            s.durum != HizliSatir::Belirsiz)
+        // A scanner's second read goes into a line still being prepared, never into one
+        // that is in the basket or on its way there.
+        if (s.durum == HizliSatir::Bekliyor || s.durum == HizliSatir::Araniyor ||
+            s.durum == HizliSatir::Bulundu || s.durum == HizliSatir::Secilecek ||
+            s.durum == HizliSatir::Bulunamadi || s.durum == HizliSatir::Reddedildi)
             acik.insert(HizliKodKatla(s.kod), r);
     }
     for (const HizliSatirGirdisi &g : girdiler) {
@@ -168,8 +173,10 @@ QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
                                  .arg(hizliEnCokMiktar, 0, 'f', 0);
                     acik.remove(katli);
                 }
-                if (!dokunulan.contains(r))
+                if (!dokunulanlar.contains(r)) {
+                    dokunulanlar.insert(r);
                     dokunulan << r;
+                }
                 continue;
             }
             acik.insert(katli, int(m_satirlar.size() + yeniler.size()));
@@ -181,7 +188,9 @@ QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
             s.durum = HizliSatir::Hatali;
             s.not_ = g.hata;
         }
-        dokunulan << int(m_satirlar.size() + yeniler.size());
+        const int yeniSatir = int(m_satirlar.size() + yeniler.size());
+        dokunulan << yeniSatir;
+        dokunulanlar.insert(yeniSatir);
         yeniler << s;
     }
     if (!yeniler.isEmpty()) {
@@ -213,6 +222,9 @@ void HizliSatirlar::degisti(int r, bool toplamda)
 
 void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
 {
+    // An answer for a line that meanwhile went over the limit, or was cleared, is not its.
+    if (r < 0 || r >= m_satirlar.size() || m_satirlar[r].durum != HizliSatir::Araniyor)
+        return;
     HizliSatir &s = m_satirlar[r];
     const HizliEslesme e = HizliEsle(sonuc, s.kod);
     s.stok = DataTable();
@@ -245,6 +257,8 @@ void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
 
 void HizliSatirlar::aramaHatasi(int r, const QString &hata)
 {
+    if (r < 0 || r >= m_satirlar.size() || m_satirlar[r].durum != HizliSatir::Araniyor)
+        return;
     HizliSatir &s = m_satirlar[r];
     s.durum = HizliSatir::Bekliyor; // looked up again on the next try
     s.not_ = hata;
@@ -253,9 +267,14 @@ void HizliSatirlar::aramaHatasi(int r, const QString &hata)
 
 void HizliSatirlar::durumYaz(int r, HizliSatir::Durum durum, const QString &not_)
 {
+    if (r < 0 || r >= m_satirlar.size())
+        return;
     // Only found lines count in the totals; a list of 500 lines going into the queue must
     // not add them all up 500 times.
-    const bool toplamda = (m_satirlar[r].durum == HizliSatir::Bulundu) != (durum == HizliSatir::Bulundu);
+    const auto sayilir = [](HizliSatir::Durum d) {
+        return d == HizliSatir::Bulundu || d == HizliSatir::Gonderilecek;
+    };
+    const bool toplamda = sayilir(m_satirlar[r].durum) != sayilir(durum);
     m_satirlar[r].durum = durum;
     m_satirlar[r].not_ = not_;
     degisti(r, toplamda);
@@ -292,7 +311,8 @@ HizliSatirlar::Toplam HizliSatirlar::toplam() const
 {
     Toplam t;
     for (int r = 0; r < m_satirlar.size(); ++r) {
-        if (m_satirlar.at(r).durum != HizliSatir::Bulundu)
+        const HizliSatir::Durum d = m_satirlar.at(r).durum;
+        if (d != HizliSatir::Bulundu && d != HizliSatir::Gonderilecek)
             continue;
         const TStokRakamlari k = rakamlar(r);
         t.net += k.NetTutar;

@@ -22,6 +22,7 @@ struct HizliSatir
         Gonderildi, // in the basket
         Reddedildi, // the server refused it (its reason in `not`)
         Belirsiz,   // sent when the connection broke: checked before it is sent again
+        Gonderilecek, // part of a send under way: nothing is added into it meanwhile
     };
     QString kod;
     double miktar = 1;
@@ -59,13 +60,17 @@ public:
     void aramaSonucu(int r, const DataTable &sonuc);
     void aramaHatasi(int r, const QString &hata);
     void durumYaz(int r, HizliSatir::Durum durum, const QString &not_ = {});
-    void oncekiMiktarYaz(int r, double miktar) { m_satirlar[r].oncekiSepetMiktari = miktar; }
+    void oncekiMiktarYaz(int r, double miktar)
+    {
+        if (r >= 0 && r < m_satirlar.size())
+            m_satirlar[r].oncekiSepetMiktari = miktar;
+    }
     // Picks candidate aday of a line with several.
     void adaySec(int r, int aday);
 
     // The dialog's figures of a found line at its quantity.
     TStokRakamlari rakamlar(int r) const;
-    // Net, VAT and gross of the lines found and not yet in the basket.
+    // Net, VAT and gross of the lines found and not yet in the basket (being sent included).
     struct Toplam
     {
         double net = 0, kdv = 0, genel = 0;

@@ -127,7 +127,7 @@ HizliSiparis::HizliSiparis(const TSQLConnection &bagc, const TSonucBilgisi &sbil
     tablo->setAlternatingRowColors(true);
     tablo->verticalHeader()->hide();
     tablo->horizontalHeader()->setSectionResizeMode(HizliSatirlar::AdiK, QHeaderView::Stretch);
-    tablo->setFocusPolicy(Qt::ClickFocus); // the entry line keeps the scanner's keys
+    // Tab reaches the lines (F2 opens a line's candidates); each scan brings the focus back.
     dikey->addWidget(tablo, 1);
 
     auto *alt = new QHBoxLayout;
@@ -159,6 +159,7 @@ HizliSiparis::HizliSiparis(const TSQLConnection &bagc, const TSonucBilgisi &sbil
         b->setAutoDefault(false); // Enter belongs to the entry line
 
     connect(okutma, &QLineEdit::returnPressed, this, &HizliSiparis::okutuldu);
+    okutma->installEventFilter(this);
     connect(yapistirTusu, &QPushButton::clicked, this, &HizliSiparis::Yapistir);
     connect(dosyaTusu, &QPushButton::clicked, this, [this] { Komut([this] { DosyaAc(); }); });
     connect(cozTusu, &QPushButton::clicked, this, &HizliSiparis::Cozumle);
@@ -200,9 +201,35 @@ void HizliSiparis::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Enter and Escape must not close the window under a scanner.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
+}
+
+// A list pasted into the entry line becomes lines, not one long code.
+bool HizliSiparis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == okutma && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        const QString metin = QApplication::clipboard()->text();
+        if (metin.contains(u'\n') || metin.contains(u'\t') || metin.contains(u';')) {
+            metinEkle(metin);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void HizliSiparis::closeEvent(QCloseEvent *event)
+{
+    // Lines on their way to the basket must be seen arriving.
+    if (m_gonderiliyor) {
+        ozet->setText(QStringLiteral("Satırlar gönderiliyor; bitince kapatabilirsiniz."));
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void HizliSiparis::toplamYaz()
@@ -238,7 +265,7 @@ void HizliSiparis::satirlarEkle(const QList<QPair<QString, double>> &satirlar)
 {
     QList<HizliSatirGirdisi> girdiler;
     for (const auto &[kod, miktar] : satirlar)
-        girdiler << HizliSatirKontrol(kod, QString::number(miktar, 'f', 3));
+        girdiler << HizliSatirKontrol(kod, miktar);
     m_satirlar->ekle(girdiler);
     Cozumle();
 }
@@ -322,10 +349,19 @@ void HizliSiparis::Cozumle()
                 if (!acik)
                     acik = BaglantiAc(*bagc, 0, bekleme);
                 if (!acik) {
-                    bildir([satir](HizliSiparis &p) {
-                        p.m_satirlar->aramaHatasi(satir, QString::fromUtf16(baglantiKurulamiyor));
-                    });
-                    continue;
+                    // No server: every code waiting fails now, not after its own attempts.
+                    QList<int> satirlar{satir};
+                    {
+                        std::lock_guard lock(is->kilit);
+                        for (const auto &k : std::as_const(is->kuyruk))
+                            satirlar << k.first;
+                        is->kuyruk.clear();
+                    }
+                    for (const int s : std::as_const(satirlar))
+                        bildir([s](HizliSiparis &p) {
+                            p.m_satirlar->aramaHatasi(s, QString::fromUtf16(baglantiKurulamiyor));
+                        });
+                    break;
                 }
                 try {
                     TServerMethods1Client client(bagc.get(), false);
@@ -337,10 +373,10 @@ void HizliSiparis::Cozumle()
                         if (p.m_satirlar->satir(satir).durum == HizliSatir::Bulunamadi)
                             QApplication::beep(); // the red line says which
                     });
-                } catch (const ConnectionError &e) {
-                    acik = false; // opened again for the next code
+                } catch (const RemoteError &e) {
                     bildir([satir, m = e.message()](HizliSiparis &p) { p.m_satirlar->aramaHatasi(satir, m); });
                 } catch (const TrelvanError &e) {
+                    acik = false; // a broken or garbled connection: opened again for the next code
                     bildir([satir, m = e.message()](HizliSiparis &p) { p.m_satirlar->aramaHatasi(satir, m); });
                 }
             }
@@ -350,12 +386,19 @@ void HizliSiparis::Cozumle()
                     return;
                 pencere->ilerlemeYaz();
                 if (is->calisan == 0) {
-                    // Codes a cancel left in the queue wait for the next search.
-                    std::lock_guard lock(is->kilit);
-                    for (const auto &k : std::as_const(is->kuyruk))
-                        pencere->m_satirlar->durumYaz(k.first, HizliSatir::Bekliyor);
-                    is->kuyruk.clear();
-                    emit pencere->cozumlendi();
+                    // Codes queued after the last worker found the queue empty: searched now.
+                    bool kalan = false;
+                    {
+                        std::lock_guard lock(is->kilit);
+                        for (const auto &k : std::as_const(is->kuyruk))
+                            pencere->m_satirlar->durumYaz(k.first, HizliSatir::Bekliyor);
+                        kalan = !is->kuyruk.isEmpty();
+                        is->kuyruk.clear();
+                    }
+                    if (kalan)
+                        pencere->Cozumle();
+                    else
+                        emit pencere->cozumlendi();
                 }
             });
         });
@@ -396,25 +439,35 @@ void HizliSiparis::SepeteEkle()
         bool belirsiz;
     };
     QList<Gonderilecek> liste;
-    for (int r = 0; r < m_satirlar->satirSayisi(); ++r) {
-        const HizliSatir &s = m_satirlar->satir(r);
-        if (s.durum == HizliSatir::Bulundu || s.durum == HizliSatir::Belirsiz)
-            liste.append({r, s.stok, s.miktar, s.oncekiSepetMiktari, s.durum == HizliSatir::Belirsiz});
-    }
+    // Lines whose fate a broken connection hid go first, while the basket still shows them
+    // as they were left.
+    for (const bool belirsizler : {true, false})
+        for (int r = 0; r < m_satirlar->satirSayisi(); ++r) {
+            const HizliSatir &s = m_satirlar->satir(r);
+            const bool belirsiz = s.durum == HizliSatir::Belirsiz;
+            if (belirsiz == belirsizler && (belirsiz || s.durum == HizliSatir::Bulundu))
+                liste.append({r, s.stok, s.miktar, s.oncekiSepetMiktari, belirsiz});
+        }
     if (liste.isEmpty()) {
         ozet->setText(QStringLiteral("Sepete eklenecek bulunmuş satır yok."));
         return;
     }
+    for (const Gonderilecek &g : std::as_const(liste))
+        if (!g.belirsiz)
+            m_satirlar->durumYaz(g.satir, HizliSatir::Gonderilecek);
     m_gonderiliyor = true;
     sepeteEkleTusu->setEnabled(false);
+    temizleTusu->setEnabled(false);
     ilerleme->setVisible(true);
     ilerleme->setMaximum(int(liste.size()));
     ilerleme->setValue(0);
     QPointer<HizliSiparis> pencere(this);
     auto oturum = std::make_shared<TSonucBilgisi>();
     oturum->Kopyala(m_sbilgi);
-    const TSQLConnection *bagc = &m_bagc;
-    TekSeferlikThread([pencere, oturum, bagc, liste] {
+    // A copy of its own: the main connection belongs to the window thread.
+    std::shared_ptr<const TSQLConnection> kopya(m_bagc.Clone());
+    TekSeferlikThread([pencere, oturum, kopya, liste] {
+        const TSQLConnection *bagc = kopya.get();
         const auto bildir = [pencere](std::function<void(HizliSiparis &)> f) {
             KuyrukGuncelle([pencere, f = std::move(f)] {
                 if (pencere)
@@ -472,8 +525,14 @@ void HizliSiparis::SepeteEkle()
                                                QStringLiteral("Sunucu satırı kabul etmedi"));
                     });
                 }
-            } catch (const ConnectionError &e) {
-                // Where the line got is not known: it is checked before it is sent again.
+            } catch (const RemoteError &e) {
+                ++reddedilen;
+                bildir([r = g.satir, m = e.message()](HizliSiparis &p) {
+                    p.m_satirlar->durumYaz(r, HizliSatir::Reddedildi, m);
+                });
+            } catch (const TrelvanError &e) {
+                // A broken or garbled connection: where the line got is not known, so it is
+                // checked against the basket before it is sent again.
                 hata = e.message();
                 gitmeyen = int(liste.size()) - i;
                 bildir([r = g.satir, m = e.message()](HizliSiparis &p) {
@@ -482,11 +541,6 @@ void HizliSiparis::SepeteEkle()
                                                QStringLiteral("Bağlantı koptu, tekrar gönderin"));
                 });
                 break;
-            } catch (const TrelvanError &e) {
-                ++reddedilen;
-                bildir([r = g.satir, m = e.message()](HizliSiparis &p) {
-                    p.m_satirlar->durumYaz(r, HizliSatir::Reddedildi, m);
-                });
             }
             bildir([i](HizliSiparis &p) { p.ilerleme->setValue(i + 1); });
         }
@@ -498,8 +552,14 @@ void HizliSiparis::SepeteEkle()
             if (gitmeyen > 0)
                 metin += QStringLiteral(", gönderilemeyen: %1 (%2)").arg(gitmeyen).arg(hata);
             p.ozet->setText(metin);
+            // Lines the send did not reach are ready for the next one.
+            for (const Gonderilecek &g : liste)
+                if (p.m_satirlar->satir(g.satir).durum == HizliSatir::Gonderilecek)
+                    p.m_satirlar->durumYaz(g.satir, HizliSatir::Bulundu,
+                                           QStringLiteral("Gönderilmedi"));
             p.m_gonderiliyor = false;
             p.sepeteEkleTusu->setEnabled(true);
+            p.temizleTusu->setEnabled(true);
             p.ilerleme->setVisible(false);
             if ((eklenen + artirilan) > 0 && p.sepetYukle)
                 p.sepetYukle();

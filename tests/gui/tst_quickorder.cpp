@@ -17,6 +17,8 @@
 #include "xlsworkbook.h"
 #include "tsqlconnection.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,17 +110,20 @@ private slots:
         QTest::addRow("a header line is skipped")
             << QStringLiteral("Stok Kodu;Miktar\nABC123;2") << QStringList{"ABC123"}
             << QList<double>{2} << QStringList{""};
+        QTest::addRow("another header; a first code with a header word is kept")
+            << QStringLiteral("Referans;Adet\nSTOK123\nKODLAMA-55;1.000")
+            << QStringList{"STOK123", "KODLAMA-55"} << QList<double>{1, 1000} << QStringList{"", ""};
         QTest::addRow("Turkish letters in codes and header")
             << QStringLiteral("ÜRÜN KODU\tADET\nÇİĞ-ÖŞÜ\t2") << QStringList{"ÇİĞ-ÖŞÜ"}
             << QList<double>{2} << QStringList{""};
         QTest::addRow("bad quantities and codes each marked")
-            << QStringLiteral("ABC;0\nABD;-2\nABE;abc\nABF;20000\nA;1\n<b>x</b>;1\nX' OR 1=1;1")
-            << QStringList{"ABC", "ABD", "ABE", "ABF", "A", "<b>x</b>", "X' OR 1=1"}
-            << QList<double>{0, -2, 0, 20000, 1, 1, 1}
+            << QStringLiteral("ABC;0\nABD;-2\nABE;abc\nABF;20000\nA;1\n<b>x</b>;1\nX' OR 1=1;1\n---;1")
+            << QStringList{"ABC", "ABD", "ABE", "ABF", "A", "<b>x</b>", "X' OR 1=1", "---"}
+            << QList<double>{0, -2, 0, 20000, 1, 1, 1, 1}
             << QStringList{"Miktar sıfırdan büyük olmalı", "Miktar sıfırdan büyük olmalı",
                            "Miktar sayı değil", "Miktar en çok 10.000 olabilir",
                            "Kod en az 3 karakter olmalı", "Kodda geçersiz karakter",
-                           "Kodda geçersiz karakter"};
+                           "Kodda geçersiz karakter", "Kod en az 3 karakter olmalı"};
         QTest::addRow("binary garbage")
             << QString::fromLatin1("\x01\x02\xff\xfe;1") << QStringList{QString::fromLatin1("\x01\x02\xff\xfe")}
             << QList<double>{1} << QStringList{"Kodda geçersiz karakter"};
@@ -147,11 +152,20 @@ private slots:
     {
         QString metin;
         for (int i = 0; i < 100000; ++i)
-            metin += QStringLiteral("KOD%1;%2\n").arg(i).arg(i % 7);
+            metin += QStringLiteral("KOD%1;%2\n").arg(i).arg(i % 7 + 1);
         QElapsedTimer t;
         t.start();
         const QList<HizliSatirGirdisi> satirlar = HizliListeAyristir(metin);
         QCOMPARE(satirlar.size(), 100000);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        // Into the lines model, with every code twice: one line each, quantities added.
+        HizliSatirlar model;
+        QList<HizliSatirGirdisi> iki = satirlar.mid(0, 50000);
+        iki += satirlar.mid(0, 50000);
+        t.restart();
+        model.ekle(iki);
+        QCOMPARE(model.satirSayisi(), 50000);
+        QCOMPARE(model.satir(8).miktar, 4.0); // 8 % 7 + 1, twice
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     }
 
@@ -206,6 +220,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
         QCOMPARE(p.satirlar()->satir(1).durum, HizliSatir::Bulunamadi);
         QVERIFY(platform.messages.isEmpty());
+        // A list pasted into the entry line becomes lines; Escape does not close the window.
+        QApplication::clipboard()->setText(QStringLiteral("ABC123\t2\nDEF456\t3\n"));
+        QTest::keyClick(p.okutma, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(p.satirlar()->satirSayisi(), 4);
+        QVERIFY(p.okutma->text().isEmpty());
+        QTest::keyClick(&p, Qt::Key_Escape);
+        QVERIFY(p.isVisible());
     }
 
     // Twenty lines go in as twenty basket lines with their quantities; sending again, with
@@ -325,6 +346,12 @@ private slots:
             // "ÇİĞ-1;2" in Windows-1254: Ç C7, İ DD, Ğ D0.
             f.write(QByteArray("\xC7\xDD\xD0" "-1;2\r\n"));
         }
+        const QString xlsx = dir.filePath(QStringLiteral("yeni.xlsx"));
+        {
+            QFile f(xlsx);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("PK\x03\x04", 4) + QByteArray(100, '\0'));
+        }
         const QString sahte = dir.filePath(QStringLiteral("sahte.xls"));
         {
             QFile f(sahte);
@@ -333,18 +360,18 @@ private slots:
         }
         HizliSiparis p(*bagc, sbilgi);
         p.setRetryPause(1);
-        platform.openFileAnswers << xlsYolu << csvYolu << sahte;
-        p.DosyaAc();
-        p.DosyaAc();
-        p.DosyaAc();
+        platform.openFileAnswers << xlsYolu << csvYolu << sahte << xlsx;
+        for (int i = 0; i < 4; ++i)
+            p.DosyaAc();
         QCOMPARE(p.satirlar()->satirSayisi(), 3);
         QCOMPARE(p.satirlar()->satir(0).kod, oem0);
         QCOMPARE(p.satirlar()->satir(0).miktar, 3.0);
         QCOMPARE(p.satirlar()->satir(1).miktar, 1.5);
         QCOMPARE(p.satirlar()->satir(2).kod, QStringLiteral("ÇİĞ-1"));
         QCOMPARE(p.satirlar()->satir(2).miktar, 2.0);
-        QCOMPARE(platform.messages.size(), 1);
-        QVERIFY(platform.messages.first().text.contains(QStringLiteral("Excel")));
+        QCOMPARE(platform.messages.size(), 2);
+        QVERIFY(platform.messages.at(0).text.contains(QStringLiteral("Excel (.xls)")));
+        QVERIFY(platform.messages.at(1).text.contains(QStringLiteral(".xlsx")));
         QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
     }
 
