@@ -14,6 +14,17 @@
 #include "traporform.h"
 #include "ttumsiparisler.h"
 
+QList<HizliSatirGirdisi> TekrarGirdileri(const QList<TekrarSatiri> &satirlar)
+{
+    QList<HizliSatirGirdisi> girdiler;
+    for (const TekrarSatiri &t : satirlar) {
+        HizliSatirGirdisi g = HizliSatirKontrol(t.kod, t.miktar);
+        g.stokno = t.stokno;
+        girdiler << g;
+    }
+    return girdiler;
+}
+
 void GirisOncesiKur(TForm1 &form)
 {
     form.cariSecimi = [&form](QWidget *parent) {
@@ -37,8 +48,9 @@ StokListesi *IstemciyiKur(TForm1 &form)
     form.hizliSiparis = [&form, sepetYukle = sepet.SepetYukle] {
         HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle);
     };
-    SetTekrarSiparis([&form, sepetYukle = sepet.SepetYukle](const QList<QPair<QString, double>> &satirlar) {
-        HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle)->satirlarEkle(satirlar);
+    SetTekrarSiparis([&form, sepetYukle = sepet.SepetYukle](const QList<TekrarSatiri> &satirlar) {
+        HizliSiparisAc(&form, form.bagc(), form.sbilgi(), sepetYukle)
+            ->satirlarEkle(TekrarGirdileri(satirlar));
     });
     form.GirisiTamamla();
     return stokListesi;

@@ -3,8 +3,14 @@
 // The client's composition: every view put into the main window and wired to it, as the
 // program runs it. The program, the screenshot driver and the window tests share it.
 
+#include "hizlilisteayristir.h"
+#include "tayrinti_siparis.h"
+
 class TForm1;
 class StokListesi;
+
+// The lines of an order repeated ("Tekrar Sipariş") as quick order lines.
+QList<HizliSatirGirdisi> TekrarGirdileri(const QList<TekrarSatiri> &satirlar);
 
 // After a successful login (TForm1::Giris): the views, then GirisiTamamla. Returns the
 // stock list, which the search strip drives.

@@ -54,7 +54,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     tekrarSiparis->setAutoDefault(false);
     tekrarSiparis->setVisible(bool(tekrarSiparisKancasi()));
     connect(tekrarSiparis, &QPushButton::clicked, this, [this] {
-        const QList<QPair<QString, double>> satirlar = tekrarSatirlari();
+        const QList<TekrarSatiri> satirlar = tekrarSatirlari();
         accept(); // the quick order is a window of the main window, not of this modal one
         if (const TekrarSiparis &tekrar = tekrarSiparisKancasi())
             Komut([tekrar, satirlar] { tekrar(satirlar); });
@@ -70,17 +70,21 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *parent) : QDialog(parent)
     SepetHesapla();
 }
 
-QList<QPair<QString, double>> Tayrinti_siparis::tekrarSatirlari() const
+QList<TekrarSatiri> Tayrinti_siparis::tekrarSatirlari() const
 {
-    QList<QPair<QString, double>> out;
-    const int barkod = m_satirlar.indexOf(u"BARKOD");
-    const int oem = m_satirlar.indexOf(u"OEMNO");
+    QList<TekrarSatiri> out;
     const int miktar = m_satirlar.indexOf(u"MIKTAR");
+    const int stokno = m_satirlar.indexOf(u"STOKNO");
     for (int r = 0; r < m_satirlar.rowCount(); ++r) {
-        QString kod = barkod >= 0 ? m_satirlar.toString(r, barkod).trimmed() : QString();
-        if (kod.isEmpty() && oem >= 0)
-            kod = m_satirlar.toString(r, oem).trimmed();
-        out.append({kod, miktar >= 0 ? m_satirlar.toDouble(r, miktar) : 1});
+        TekrarSatiri t;
+        for (const QStringView alan : {u"BARKOD", u"OEMNO", u"FINISHKOD"}) {
+            const int c = m_satirlar.indexOf(alan);
+            if (t.kod.isEmpty() && c >= 0)
+                t.kod = m_satirlar.toString(r, c).trimmed();
+        }
+        t.miktar = miktar >= 0 ? m_satirlar.toDouble(r, miktar) : 1;
+        t.stokno = stokno >= 0 ? int(m_satirlar.toInt(r, stokno)) : 0;
+        out << t;
     }
     return out;
 }

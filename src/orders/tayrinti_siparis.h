@@ -15,6 +15,18 @@ class QPushButton;
 class SiparisDipPaneli;
 class TSQLConnection;
 
+// "Tekrar Sipariş": the order's lines (a code the search finds each stock by, the quantity
+// and the stock itself) handed to the quick order once the window has closed; set by the composition.
+// Without it the button does not show.
+struct TekrarSatiri
+{
+    QString kod;   // barcode, else OEM number, else finish code
+    double miktar = 0;
+    int stokno = 0; // the stock the line was for
+};
+using TekrarSiparis = std::function<void(const QList<TekrarSatiri> &satirlar)>;
+void SetTekrarSiparis(TekrarSiparis tekrar);
+
 class Tayrinti_siparis : public QDialog
 {
     Q_OBJECT
@@ -37,7 +49,7 @@ public:
     const TSiparisDipAyrinti &dip() const { return m_dip; }
     // The lines as "Tekrar Sipariş" hands them on: the barcode (else the OEM number) and
     // the quantity of each.
-    QList<QPair<QString, double>> tekrarSatirlari() const;
+    QList<TekrarSatiri> tekrarSatirlari() const;
     QPushButton *tekrarSiparis; // hidden without SetTekrarSiparis
 
 protected:
@@ -50,11 +62,6 @@ private:
     SiparisDipPaneli *m_panel;
 };
 
-// "Tekrar Sipariş": the order's lines (a code the search finds each stock by, and the
-// quantity) handed to the quick order once the window has closed; set by the composition.
-// Without it the button does not show.
-using TekrarSiparis = std::function<void(const QList<QPair<QString, double>> &satirlar)>;
-void SetTekrarSiparis(TekrarSiparis tekrar);
 
 // Opens the detail of order idno of account carino modally over parent. A call the server
 // refuses throws before the window is shown; the caller's command reports it.

@@ -16,6 +16,7 @@ struct HizliSatirGirdisi
     QString kod;
     double miktar = 1;
     QString hata; // empty: can be looked up and ordered
+    int stokno = 0; // the stock the line must be, when known (an order repeated)
 };
 
 // Quantities the basket takes.

@@ -156,11 +156,11 @@ QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
         if (s.durum == HizliSatir::Bekliyor || s.durum == HizliSatir::Araniyor ||
             s.durum == HizliSatir::Bulundu || s.durum == HizliSatir::Secilecek ||
             s.durum == HizliSatir::Bulunamadi || s.durum == HizliSatir::Reddedildi)
-            acik.insert(HizliKodKatla(s.kod), r);
+            acik.insert(HizliKodKatla(s.kod) + u'#' + QString::number(s.stokno), r);
     }
     for (const HizliSatirGirdisi &g : girdiler) {
         if (g.hata.isEmpty()) {
-            const QString katli = HizliKodKatla(g.kod);
+            const QString katli = HizliKodKatla(g.kod) + u'#' + QString::number(g.stokno);
             if (const auto it = acik.constFind(katli); it != acik.cend()) {
                 const int r = *it;
                 HizliSatir &s = r < m_satirlar.size() ? m_satirlar[r]
@@ -184,6 +184,7 @@ QList<int> HizliSatirlar::ekle(const QList<HizliSatirGirdisi> &girdiler)
         HizliSatir s;
         s.kod = g.kod;
         s.miktar = g.miktar;
+        s.stokno = g.stokno;
         if (!g.hata.isEmpty()) {
             s.durum = HizliSatir::Hatali;
             s.not_ = g.hata;
@@ -226,10 +227,19 @@ void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
     if (r < 0 || r >= m_satirlar.size() || m_satirlar[r].durum != HizliSatir::Araniyor)
         return;
     HizliSatir &s = m_satirlar[r];
-    const HizliEslesme e = HizliEsle(sonuc, s.kod);
+    HizliEslesme e = HizliEsle(sonuc, s.kod);
     s.stok = DataTable();
     s.adaylar = DataTable();
     s.not_.clear();
+    if (s.stokno > 0) {
+        // A repeated order wants its own stock, whatever else the code matches.
+        const int c = sonuc.indexOf(u"STOK_STOKNO");
+        e.tamlar.clear();
+        e.benzerler.clear();
+        for (int r = 0; c >= 0 && r < sonuc.rowCount(); ++r)
+            if (sonuc.toInt(r, c) == s.stokno)
+                e.tamlar << r;
+    }
     const QList<int> &adaylar = e.tamlar.isEmpty() ? e.benzerler : e.tamlar;
     if (adaylar.size() == 1) {
         s.stok = tekSatir(sonuc, adaylar.first());
@@ -238,7 +248,8 @@ void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
             s.not_ = QStringLiteral("Kod tam uymuyor, kontrol ediniz");
     } else if (adaylar.isEmpty()) {
         s.durum = HizliSatir::Bulunamadi;
-        s.not_ = QStringLiteral("Stok bulunamadı");
+        s.not_ = s.stokno > 0 ? QStringLiteral("Siparişteki stok artık bulunamıyor")
+                              : QStringLiteral("Stok bulunamadı");
     } else {
         s.adaylar = DataTable(sonuc.columnDefs());
         for (const int a : adaylar)

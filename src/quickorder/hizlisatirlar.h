@@ -28,6 +28,7 @@ struct HizliSatir
     double miktar = 1;
     Durum durum = Bekliyor;
     QString not_;         // the mark or warning shown on the line
+    int stokno = 0;       // the stock it must be, when known (an order repeated)
     DataTable stok;       // one row of the search's columns once found
     DataTable adaylar;    // the rows to pick from
     double oncekiSepetMiktari = 0; // the stock's basket quantity before this line was sent

@@ -261,12 +261,9 @@ void HizliSiparis::metinEkle(const QString &metin)
     Cozumle();
 }
 
-void HizliSiparis::satirlarEkle(const QList<QPair<QString, double>> &satirlar)
+void HizliSiparis::satirlarEkle(const QList<HizliSatirGirdisi> &satirlar)
 {
-    QList<HizliSatirGirdisi> girdiler;
-    for (const auto &[kod, miktar] : satirlar)
-        girdiler << HizliSatirKontrol(kod, miktar);
-    m_satirlar->ekle(girdiler);
+    m_satirlar->ekle(satirlar);
     Cozumle();
 }
 

@@ -6,6 +6,8 @@
 // as they come. Sending raises the quantity of a stock the basket already holds at the same
 // VAT rate instead of adding a second line, and a line that went in is never sent again.
 
+#include "hizlilisteayristir.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -35,7 +37,7 @@ public:
     // Lines from a text as pasted; looked up at once.
     void metinEkle(const QString &metin);
     // Lines as another window hands them on (an order to repeat); looked up at once.
-    void satirlarEkle(const QList<QPair<QString, double>> &satirlar);
+    void satirlarEkle(const QList<HizliSatirGirdisi> &satirlar);
     void Yapistir(); // the clipboard's text
     void DosyaAc();  // a .xls, .csv or .txt list chosen in the file dialog
     void Cozumle();  // looks up the lines still waiting

@@ -9,6 +9,7 @@
 #include "hizlilisteayristir.h"
 #include "hizlisatirlar.h"
 #include "hizlisiparis.h"
+#include "istemci.h"
 #include "numberpattern.h"
 #include "records.h"
 #include "scriptedplatform.h"
@@ -375,6 +376,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
     }
 
+    // Cancelled at once: no line is left being searched, and searching again resolves them.
+    // With the server gone the lines say so and wait; once it is back they resolve.
+    void cancelAndAServerGoneDuringLookup()
+    {
+        ScriptedPlatform platform;
+        HizliSiparis p(*bagc, sbilgi);
+        p.setRetryPause(1);
+        QString metin;
+        for (const int r : tekilOemSatirlari(40))
+            metin += frenler.displayText(r, kolon(frenler, "OEM1")) + QStringLiteral(";1\n");
+        p.metinEkle(metin);
+        p.Iptal();
+        for (int r = 0; r < p.satirlar()->satirSayisi(); ++r)
+            QVERIFY(p.satirlar()->satir(r).durum != HizliSatir::Araniyor);
+        p.Cozumle();
+        QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
+        for (int r = 0; r < p.satirlar()->satirSayisi(); ++r)
+            QCOMPARE(p.satirlar()->satir(r).durum, HizliSatir::Bulundu);
+
+        server.stop();
+        p.metinEkle(frenler.displayText(tekilOemSatirlari(41).last(), kolon(frenler, "OEM1")));
+        const int son = p.satirlar()->satirSayisi() - 1;
+        QTRY_COMPARE_WITH_TIMEOUT(p.satirlar()->satir(son).durum, HizliSatir::Bekliyor, 20000);
+        QVERIFY(!p.satirlar()->satir(son).not_.isEmpty());
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        bagc->SetParam(QStringLiteral("Port"), QString::number(server.port()));
+        server.logIn(*bagc);
+        bagc->Open();
+        p.Cozumle();
+        QTRY_COMPARE_WITH_TIMEOUT(p.satirlar()->satir(son).durum, HizliSatir::Bulundu, 20000);
+    }
+
     // "Tekrar Sipariş" in the detail of a real previous order: its lines land in the quick
     // order and resolve to the same stocks with the same quantities, at today's prices.
     void reorderOfAPreviousOrder()
@@ -383,8 +416,8 @@ private slots:
         const DataTable onceki = istemci().OncekiSiparisler(bayi::carino);
         QVERIFY(onceki.rowCount() > 0);
         const int idno = int(onceki.toInt(0, kolon(onceki, "IDNO")));
-        QList<QPair<QString, double>> aktarilan;
-        SetTekrarSiparis([&](const QList<QPair<QString, double>> &satirlar) { aktarilan = satirlar; });
+        QList<TekrarSatiri> aktarilan;
+        SetTekrarSiparis([&](const QList<TekrarSatiri> &satirlar) { aktarilan = satirlar; });
         Tayrinti_siparis ayrinti;
         ayrinti.SatirlariYukle(*bagc, bayi::carino, idno, 1);
         const DataTable satirlar = ayrinti.satirlar();
@@ -396,7 +429,7 @@ private slots:
 
         HizliSiparis p(*bagc, sbilgi);
         p.setRetryPause(1);
-        p.satirlarEkle(aktarilan);
+        p.satirlarEkle(TekrarGirdileri(aktarilan));
         QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
         // Stock by stock the order's quantities (a stock twice in the order is one line).
         QHash<qint64, double> siparis, pencere;
