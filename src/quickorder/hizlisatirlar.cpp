@@ -258,9 +258,10 @@ void HizliSatirlar::aramaSonucu(int r, const DataTable &sonuc)
     }
     rakamHesapla(s);
     if (s.durum == HizliSatir::Bulundu) {
-        // The catalogue's own flags: out of stock, on its way, ask by phone.
+        // Every state but "Var" is one the dealer should see before ordering: none in stock,
+        // running low, on its way, ask by phone, special order, being supplied.
         const int durum = int(s.stok.toInt(0, s.stok.indexOf(u"DURUM")));
-        if (durum != 0 && durum != 1 && s.not_.isEmpty())
+        if (durum != 1 && s.not_.isEmpty())
             s.not_ = QStringLiteral("Stok durumu: ") + DurumAdi(durum);
     }
     degisti(r);

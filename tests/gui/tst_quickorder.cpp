@@ -185,6 +185,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*p.satirlar()), 20000);
         const HizliSatir &tam = p.satirlar()->satir(0);
         QCOMPARE(tam.durum, HizliSatir::Bulundu);
+        // The catalogue's state is named on the line unless the stock is simply there.
+        const int durum = int(tam.stok.toInt(0, kolon(tam.stok, "DURUM")));
+        QCOMPARE(tam.not_.isEmpty(), durum == 1);
+        // And one out of stock ("Yok") says so.
+        int yok = -1;
+        for (const int r2 : tekilOemSatirlari(frenler.rowCount()))
+            if (frenler.toInt(r2, kolon(frenler, "DURUM")) == 0) {
+                yok = r2;
+                break;
+            }
+        if (yok >= 0) {
+            HizliSiparis q(*bagc, sbilgi);
+            q.setRetryPause(1);
+            q.metinEkle(frenler.displayText(yok, kolon(frenler, "OEM1")));
+            QTRY_VERIFY_WITH_TIMEOUT(hepsiCozuldu(*q.satirlar()), 20000);
+            QCOMPARE(q.satirlar()->satir(0).not_, QStringLiteral("Stok durumu: Yok"));
+        }
         QCOMPARE(tam.stok.toInt(0, kolon(tam.stok, "STOK_STOKNO")),
                  frenler.toInt(r, kolon(frenler, "STOK_STOKNO")));
         const HizliSatir &kismi = p.satirlar()->satir(1);
