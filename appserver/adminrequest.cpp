@@ -69,7 +69,7 @@ QByteArray answer(QByteArrayView payload, const QString &peerAddress, const QStr
         return rpc::encodeError(QStringLiteral("Unknown admin request: %1").arg(command));
     }
     const NotificationHub::Outcome result =
-        hub.notifyAll(request.value(QLatin1StringView("value")));
+        hub.notifyEverywhere(request.value(QLatin1StringView("value")));
     outcome = QStringLiteral("%1 of %2 channels acknowledged")
                   .arg(result.acknowledged)
                   .arg(result.channels);

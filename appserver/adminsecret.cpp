@@ -4,11 +4,11 @@
 #include "secrets.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QDir>
 
-QString adminSecretPath(const QString &databasePath)
+QString adminSecretPath(const QString &stateFolder)
 {
-    return QFileInfo(databasePath).absolutePath() + QStringLiteral("/admin.secret");
+    return QDir(stateFolder).absoluteFilePath(QStringLiteral("admin.secret"));
 }
 
 QString readAdminSecret(const QString &path, QString *error)
@@ -24,9 +24,9 @@ QString readAdminSecret(const QString &path, QString *error)
     return secret.size() < 32 ? QString() : secret;
 }
 
-QString loadOrCreateAdminSecret(const QString &databasePath, QString *error)
+QString loadOrCreateAdminSecret(const QString &stateFolder, QString *error)
 {
-    const QString path = adminSecretPath(databasePath);
+    const QString path = adminSecretPath(stateFolder);
     if (QFile::exists(path))
         return readAdminSecret(path, error);
     QByteArray secret;

@@ -28,7 +28,8 @@ struct AppServerConfig
     QString listenAddress = QStringLiteral("127.0.0.1");
     quint16 port = 9090;
     quint16 webPort = 8080;
-    QString databasePath;
+    QString databasePath; // a SQLite file or a postgresql:// address (database.h)
+    QString stateFolder;  // the admin secret and the certificate
     int clientVersion = 8; // the client version the server requires
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
     ServerLimits limits;

@@ -8,10 +8,15 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 // The schema lives in a resource of this static library; it must be pulled in by hand.
 static void loadSchemaResource()
@@ -22,66 +27,59 @@ static void loadSchemaResource()
 namespace database {
 namespace {
 
+// Set when this thread's connection was found lost; the next use opens a new one.
+thread_local bool t_connectionLost = false;
+
 QString connectionName()
 {
     return QStringLiteral("trelvan-%1").arg(quintptr(QThread::currentThreadId()));
 }
 
-// The whole schema, one statement per ";" at a line end.
-QStringList schemaStatements()
+// A PostgreSQL location taken apart.
+struct PgAddress
 {
-    loadSchemaResource();
-    QFile file(QStringLiteral(":/appserver/sql/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw RemoteError(QStringLiteral("The database schema is missing from this build"));
-    QStringList statements;
-    QString current;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const QString code = line.section(QStringLiteral("--"), 0, 0);
-        current += code + u'\n';
-        if (code.trimmed().endsWith(u';')) {
-            statements << current.trimmed();
-            current.clear();
-        }
+    QString host, user, name, options;
+    int port = 5432;
+};
+
+PgAddress parsePg(const QString &location, QString *error)
+{
+    const QUrl url(location, QUrl::StrictMode);
+    PgAddress a;
+    if (!url.isValid() || url.host().isEmpty()) {
+        *error = QStringLiteral("%1 is not a PostgreSQL address (postgresql://user@host:port/dbname)").arg(location);
+        return a;
     }
-    return statements;
+    // A password on the command line is visible to every user of the machine.
+    if (!url.password().isEmpty()) {
+        *error = QStringLiteral("the database password is never given on the command line: "
+                                "set PGPASSWORD or put it in a password file (PGPASSFILE)");
+        return a;
+    }
+    a.host = url.host();
+    a.port = url.port(5432);
+    a.user = url.userName();
+    a.name = url.path().mid(1);
+    if (a.name.isEmpty() || a.name.contains(u'/')) {
+        *error = QStringLiteral("%1 names no database (postgresql://user@host:port/dbname)").arg(location);
+        return a;
+    }
+    // Further libpq settings (sslmode=require, ...) as the address's query.
+    QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=trelvan-appserver")};
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
+            *error = QStringLiteral("the database password is never given on the command line: "
+                                    "set PGPASSWORD or put it in a password file (PGPASSFILE)");
+            return a;
+        }
+        options << key + u'=' + value;
+    }
+    a.options = options.join(u';');
+    return a;
 }
 
-// Version 1 held only a few demo accounts; it is replaced whole.
-const char *const dropV1[] = {"DROP TABLE IF EXISTS bilgisayarlar", "DROP TABLE IF EXISTS kullanicilar",
-                              "DROP TABLE IF EXISTS cariler", "DROP TABLE IF EXISTS saticilar"};
-
-} // namespace
-
-void exec(QSqlQuery &query)
+QSqlDatabase openSqlite(const QString &name, const QString &path)
 {
-    if (!query.exec())
-        throw RemoteError(QStringLiteral("Database error: ") + query.lastError().text());
-}
-
-void exec(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw RemoteError(QStringLiteral("Database error: ") + query.lastError().text());
-}
-
-QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    exec(q);
-    return q;
-}
-
-QSqlDatabase forThisThread(const QString &path)
-{
-    const QString name = connectionName();
-    if (QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -91,12 +89,312 @@ QSqlDatabase forThisThread(const QString &path)
     return db;
 }
 
+QSqlDatabase openPostgres(const QString &name, const QString &location)
+{
+    QString error;
+    const PgAddress a = parsePg(location, &error);
+    if (!error.isEmpty())
+        throw RemoteError(error);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw RemoteError(QStringLiteral("PostgreSQL needs Qt's PostgreSQL driver (Debian: libqt6sql6-psql)"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setUserName(a.user);
+    db.setDatabaseName(a.name);
+    db.setConnectOptions(a.options);
+    // A restarting database server refuses for a moment: growing pauses, about 6 s in all.
+    for (int pauseMs = 100;; pauseMs *= 2) {
+        if (db.open())
+            break;
+        if (pauseMs > 3200) {
+            const QString why = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DatabaseUnavailable(QStringLiteral("The database cannot be reached; try again shortly (%1)")
+                                          .arg(why.trimmed()));
+        }
+        QThread::msleep(unsigned(pauseMs));
+    }
+    // Amounts come back as doubles, not as decimal texts.
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // Notices ("skipping": an IF EXISTS that found nothing) are not for the log.
+    QSqlQuery quiet(db);
+    quiet.exec(QStringLiteral("SET client_min_messages TO warning"));
+    return db;
+}
+
+// Whether a failed statement failed because the connection is gone: no answer from the
+// server at all, or a connection or shutdown state (SQLSTATE classes 08 and 57P).
+bool connectionLost(const QSqlDriver *driver, const QSqlError &error)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    const QString state = error.nativeErrorCode();
+    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+}
+
+[[noreturn]] void fail(const QSqlDriver *driver, const QSqlError &error)
+{
+    if (connectionLost(driver, error)) {
+        t_connectionLost = true;
+        throw DatabaseUnavailable(QStringLiteral("The database connection was lost; try again shortly (%1)")
+                                      .arg(error.text().trimmed()));
+    }
+    throw RemoteError(QStringLiteral("Database error: ") + error.text());
+}
+
+// SQLite's type names as PostgreSQL spells them: its REAL is single precision, and an
+// integer key that SQLite numbers by itself is an identity column there.
+QString forPostgres(QString sql)
+{
+    static const QRegularExpression key(QStringLiteral("\\bINTEGER PRIMARY KEY( AUTOINCREMENT)?\\b"));
+    static const QRegularExpression real(QStringLiteral("\\bREAL\\b"));
+    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"));
+    sql.replace(key, QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    sql.replace(real, QStringLiteral("DOUBLE PRECISION"));
+    sql.replace(blob, QStringLiteral("BYTEA"));
+    return sql;
+}
+
+// The statements of a schema file, one per ";" at a line end, in db's dialect.
+QStringList schemaStatements(const QString &file, const QSqlDatabase &db)
+{
+    loadSchemaResource();
+    QFile in(QStringLiteral(":/appserver/sql/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw RemoteError(QStringLiteral("The database schema is missing from this build"));
+    QStringList statements;
+    QString current;
+    for (const QString &line : QString::fromUtf8(in.readAll()).split(u'\n')) {
+        const QString code = line.section(QStringLiteral("--"), 0, 0);
+        current += code + u'\n';
+        if (code.trimmed().endsWith(u';')) {
+            statements << (isPostgres(db) ? forPostgres(current.trimmed()) : current.trimmed());
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+// The tables the schema makes, for the check.
+QStringList schemaTables(const QSqlDatabase &db)
+{
+    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"));
+    QStringList tables;
+    for (const QString &sql : schemaStatements(QStringLiteral("schema.sql"), db))
+        if (const auto m = create.match(sql); m.hasMatch())
+            tables << m.captured(1);
+    return tables;
+}
+
+// Version 1 held only a few demo accounts; it is replaced whole.
+const char *const dropV1[] = {"DROP TABLE IF EXISTS bilgisayarlar", "DROP TABLE IF EXISTS kullanicilar",
+                              "DROP TABLE IF EXISTS cariler", "DROP TABLE IF EXISTS saticilar"};
+
+int readVersion(QSqlDatabase db)
+{
+    if (!isPostgres(db)) {
+        QSqlQuery q = query(db, QStringLiteral("PRAGMA user_version"));
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+    QSqlQuery table = query(db, QStringLiteral("SELECT to_regclass('semasurumu') IS NOT NULL"));
+    if (!table.next() || !table.value(0).toBool())
+        return 0;
+    table.finish();
+    QSqlQuery q = query(db, QStringLiteral("SELECT MAX(surum) FROM semasurumu"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void writeVersion(QSqlDatabase db, int version)
+{
+    if (!isPostgres(db)) {
+        exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+        return;
+    }
+    exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS semasurumu (surum INTEGER NOT NULL)"));
+    exec(db, QStringLiteral("DELETE FROM semasurumu"));
+    exec(db, QStringLiteral("INSERT INTO semasurumu (surum) VALUES (%1)").arg(version));
+}
+
+// Brings the schema from version current to this server's, in one transaction.
+void migrate(QSqlDatabase db, int current)
+{
+    const bool sqlite = !isPostgres(db);
+    if (sqlite)
+        exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (!db.transaction())
+        throw RemoteError(db.lastError().text());
+    QStringList steps;
+    if (current <= 1) {
+        if (current == 1)
+            for (const char *sql : dropV1)
+                steps << QString::fromUtf8(sql);
+        steps << schemaStatements(QStringLiteral("schema.sql"), db);
+    } else {
+        for (int v = current + 1; v <= schemaVersion; ++v)
+            steps << schemaStatements(QStringLiteral("to-%1.sql").arg(v), db);
+    }
+    for (const QString &sql : steps)
+        exec(db, sql);
+    writeVersion(db, schemaVersion);
+    if (!db.commit())
+        throw RemoteError(db.lastError().text());
+    if (sqlite)
+        exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    qInfo().noquote() << QStringLiteral("database schema brought from version %1 to %2").arg(current).arg(schemaVersion);
+}
+
+// Rows written with their own keys leave an identity's counter behind: it continues after
+// the highest key.
+void alignIdentities(QSqlDatabase db)
+{
+    QSqlQuery columns = query(db, QStringLiteral(
+        "SELECT table_name, column_name FROM information_schema.columns"
+        " WHERE table_schema = current_schema() AND is_identity = 'YES'"));
+    QList<std::pair<QString, QString>> found;
+    while (columns.next())
+        found.append({columns.value(0).toString(), columns.value(1).toString()});
+    columns.finish();
+    for (const auto &[table, column] : found)
+        exec(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                "COALESCE(MAX(%2), 0) + 1, false) FROM %1").arg(table, column));
+}
+
+// Two servers started together over one new PostgreSQL database take turns at preparing it.
+class PrepareLock
+{
+public:
+    explicit PrepareLock(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (isPostgres(m_db))
+            query(m_db, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(lockKey));
+    }
+    ~PrepareLock()
+    {
+        if (isPostgres(m_db)) {
+            QSqlQuery unlock(m_db);
+            unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
+        }
+    }
+
+private:
+    static constexpr qint64 lockKey = 0x7472656c76616e; // "trelvan"
+    QSqlDatabase m_db;
+};
+
+// A new SQLite file, made with its mode: it holds the password hashes and every dealer's
+// figures, so never readable by others even for a moment (its journal files follow).
+QString createSqliteFile(const QString &path)
+{
+    if (QFile::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) &&
+        !QFile::exists(path))
+        return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+} // namespace
+
+bool isPostgres(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool isPostgres(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+QString checkLocation(const QString &location)
+{
+    if (!isPostgres(location))
+        return {};
+    QString error;
+    parsePg(location, &error);
+    return error;
+}
+
+QString describeLocation(const QString &location)
+{
+    return location;
+}
+
+QString stateFolder(const QString &location)
+{
+    if (isPostgres(location))
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QFileInfo(location).absolutePath();
+}
+
+QString joinedList(const QSqlDatabase &db, const QString &expr)
+{
+    return isPostgres(db) ? QStringLiteral("string_agg(%1, ', ')").arg(expr)
+                          : QStringLiteral("group_concat(%1, ', ')").arg(expr);
+}
+
+QString dayOf(const QSqlDatabase &db, const QString &expr)
+{
+    return isPostgres(db) ? QStringLiteral("CAST(floor(%1) AS INTEGER)").arg(expr)
+                          : QStringLiteral("CAST(%1 AS INTEGER)").arg(expr);
+}
+
+QString byCodeOrder(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? QStringLiteral(" COLLATE \"C\"") : QString();
+}
+
+void exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        fail(query.driver(), query.lastError());
+}
+
+void exec(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        fail(db.driver(), query.lastError());
+}
+
+QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(db.driver(), q.lastError());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        fail(db.driver(), q.lastError());
+    return q;
+}
+
+QSqlDatabase forThisThread(const QString &location)
+{
+    const QString name = connectionName();
+    if (t_connectionLost)
+        closeForThisThread();
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    return open(location, name);
+}
+
+QSqlDatabase open(const QString &location, const QString &connectionName)
+{
+    return isPostgres(location) ? openPostgres(connectionName, location) : openSqlite(connectionName, location);
+}
+
 void closeForThisThread()
 {
+    t_connectionLost = false;
     const QString name = connectionName();
     if (!QSqlDatabase::contains(name))
         return;
-    QSqlDatabase::database(name).close();
+    QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
 }
 
@@ -106,48 +404,29 @@ QString defaultPath()
            QStringLiteral("/trelvan-demo.sqlite");
 }
 
-QString prepare(const QString &path, const DemoOptions &demo)
+QString prepare(const QString &location, const DemoOptions &demo)
 {
     try {
-        // It holds the password hashes and every dealer's figures: the server's user only.
-        // SQLite gives its journal files the same permissions.
-        if (!QFile::exists(path)) {
-            // Made with its mode, never readable by others even for a moment.
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                           QFile::ReadOwner | QFile::WriteOwner) &&
-                !QFile::exists(path))
-                return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
-        }
-        QSqlDatabase db = forThisThread(path);
-        exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-        QSqlQuery version(db);
-        if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
-            return QStringLiteral("Cannot read the schema version: ") + version.lastError().text();
-        const int current = version.value(0).toInt();
-        version.finish();
+        if (const QString error = checkLocation(location); !error.isEmpty())
+            return error;
+        const bool postgres = isPostgres(location);
+        if (!postgres)
+            if (const QString error = createSqliteFile(location); !error.isEmpty())
+                return error;
+        QSqlDatabase db = forThisThread(location);
+        if (!postgres)
+            exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        const PrepareLock lock(db);
+        const int current = readVersion(db);
         if (current > schemaVersion)
-            return QStringLiteral("The database has schema version %1; this server knows up to %2")
+            return QStringLiteral("The database has schema version %1; this server knows up to %2: "
+                                  "run a newer server")
                 .arg(current)
                 .arg(schemaVersion);
-        if (current < schemaVersion) {
-            exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-            if (!db.transaction())
-                return db.lastError().text();
-            if (current == 1)
-                for (const char *sql : dropV1)
-                    exec(db, QString::fromUtf8(sql));
-            for (const QString &sql : schemaStatements())
-                exec(db, sql);
-            exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
-            if (!db.commit())
-                return db.lastError().text();
-            exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        }
-        QSqlQuery empty(db);
-        if (!empty.exec(QStringLiteral("SELECT COUNT(*) FROM kullanicilar")) || !empty.next())
-            return empty.lastError().text();
-        const bool noUsers = empty.value(0).toInt() == 0;
+        if (current < schemaVersion)
+            migrate(db, current);
+        QSqlQuery empty = query(db, QStringLiteral("SELECT COUNT(*) FROM kullanicilar"));
+        const bool noUsers = empty.next() && empty.value(0).toInt() == 0;
         empty.finish(); // no statement may be left running: the search index may be rebuilt
         if (noUsers) {
             // A big demo catalogue takes a while: say what the wait is for.
@@ -155,20 +434,74 @@ QString prepare(const QString &path, const DemoOptions &demo)
                                      .arg(demo.stocks);
             // The whole fill is one transaction: with the default 2 MB cache its pages would
             // spill to the log and be read back while it runs.
-            exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
+            if (!postgres)
+                exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
             if (!db.transaction())
                 return db.lastError().text();
             fillDemoData(db, demo);
             if (!db.commit())
                 return db.lastError().text();
-            exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
+            if (!postgres)
+                exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
+        if (postgres)
+            alignIdentities(db);
         searchindex::ensure(db);
         passwords::hashPlainPasswords(db);
         return {};
     } catch (const TrelvanError &e) {
         return e.message();
     }
+}
+
+QString createSchema(const QString &location)
+{
+    try {
+        if (const QString error = checkLocation(location); !error.isEmpty())
+            return error;
+        if (!isPostgres(location))
+            if (const QString error = createSqliteFile(location); !error.isEmpty())
+                return error;
+        QSqlDatabase db = forThisThread(location);
+        const PrepareLock lock(db);
+        if (const int current = readVersion(db); current != 0)
+            return QStringLiteral("%1 holds a schema already (version %2)").arg(location).arg(current);
+        migrate(db, 0);
+        searchindex::ensure(db);
+        return {};
+    } catch (const TrelvanError &e) {
+        return e.message();
+    }
+}
+
+QStringList check(const QString &location)
+{
+    if (const QString error = checkLocation(location); !error.isEmpty())
+        return {error};
+    if (!isPostgres(location) && !QFile::exists(location))
+        return {QStringLiteral("%1 does not exist").arg(location)};
+    QStringList problems;
+    try {
+        QSqlDatabase db = forThisThread(location);
+        const int version = readVersion(db);
+        if (version != schemaVersion) {
+            return {QStringLiteral("the schema is version %1; this server needs %2%3")
+                        .arg(version)
+                        .arg(schemaVersion)
+                        .arg(version < schemaVersion ? QStringLiteral(" (a start of the server brings it there)")
+                                                     : QStringLiteral(" (run a newer server)"))};
+        }
+        for (const QString &table : schemaTables(db)) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
+                problems << QStringLiteral("table %1 cannot be read: %2").arg(table, q.lastError().text());
+        }
+        if (const QString index = searchindex::problem(db); !index.isEmpty())
+            problems << index;
+    } catch (const TrelvanError &e) {
+        problems << e.message();
+    }
+    return problems;
 }
 
 namespace {
@@ -187,10 +520,9 @@ QString insertComputer(const QString &path, const QString &computerId, const QSt
         if (computerId.trimmed().isEmpty())
             return QStringLiteral("An empty computer ID cannot be registered");
         QSqlQuery q(db);
-        q.prepare(replace ? QStringLiteral("INSERT OR REPLACE INTO bilgisayarlar (bilgisayarid, "
-                                           "kullanici) VALUES (?, ?)")
-                          : QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, "
-                                           "kullanici) VALUES (?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) VALUES (?, ?) ") +
+                  (replace ? QStringLiteral("ON CONFLICT (bilgisayarid) DO UPDATE SET kullanici = excluded.kullanici")
+                           : QStringLiteral("ON CONFLICT (bilgisayarid) DO NOTHING")));
         q.addBindValue(computerId);
         q.addBindValue(user.value(0));
         exec(q);
@@ -219,11 +551,12 @@ QString describeLogins(const QString &path)
 {
     QString text = QStringLiteral("Demo logins (user / password / type / active / registered computer IDs):\n");
     try {
-        QSqlQuery q(forThisThread(path));
+        const QSqlDatabase db = forThisThread(path);
+        QSqlQuery q(db);
         q.prepare(QStringLiteral(
             "SELECT k.adi, k.sifre, k.musteritipi, k.aktif,"
-            "       (SELECT group_concat(bilgisayarid, ', ') FROM bilgisayarlar b WHERE b.kullanici = k.sirano)"
-            "  FROM kullanicilar k ORDER BY k.sirano"));
+            "       (SELECT %1 FROM bilgisayarlar b WHERE b.kullanici = k.sirano)"
+            "  FROM kullanicilar k ORDER BY k.sirano").arg(joinedList(db, QStringLiteral("bilgisayarid"))));
         exec(q);
         while (q.next()) {
             // Only a demo login still on its first password is shown; the hash hides any other.

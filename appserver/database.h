@@ -1,17 +1,39 @@
 #pragma once
 
-// The server's SQLite database: one file, schema versioned, one Qt connection per thread.
+// The server's database: a SQLite file (a path) or a PostgreSQL database
+// (postgresql://user@host:port/dbname), schema versioned, one Qt connection per thread.
+// Everything here takes the --db text as the database's location.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include "errors.h"
+
 struct DemoOptions;
+
+// The database server cannot be reached (or went away during the call): a caller may try
+// again later; nothing of the call was kept.
+class DatabaseUnavailable : public RemoteError
+{
+    using RemoteError::RemoteError;
+};
 
 namespace database {
 
-inline constexpr int schemaVersion = 2;
+inline constexpr int schemaVersion = 3;
+
+// True for a postgresql:// (or postgres://) location; anything else is a SQLite file.
+bool isPostgres(const QString &location);
+bool isPostgres(const QSqlDatabase &db);
+// Why location cannot be used (a password in it, a bad address), or empty.
+QString checkLocation(const QString &location);
+// location as it may be printed or logged.
+QString describeLocation(const QString &location);
+// The folder for the server's own files (admin secret, certificate): beside a SQLite file,
+// the application-data folder for a PostgreSQL database.
+QString stateFolder(const QString &location);
 
 // Where the server keeps its database when not told: the application-data folder.
 QString defaultPath();
@@ -19,6 +41,10 @@ QString defaultPath();
 // Creates or upgrades the schema of the file at path and fills an empty database with
 // the demo data. Returns an error text, empty on success.
 QString prepare(const QString &path, const DemoOptions &demo);
+
+// Makes this server's schema in a new, empty database, without demo data (for a database
+// filled from elsewhere). Returns an error text, empty on success.
+QString createSchema(const QString &location);
 
 // Registers computerId for the user named userName (replacing an earlier registration).
 // Returns an error text, empty on success.
@@ -30,14 +56,49 @@ QString registerComputerIfNew(const QString &path, const QString &computerId,
 // The demo logins for the start-up banner: user, password, type, registered computer IDs.
 QString describeLogins(const QString &path);
 
-// This thread's connection to the file (opened on first use).
-QSqlDatabase forThisThread(const QString &path);
+// Verifies that the database at location can be reached, has this server's schema and
+// its search index, without changing anything. Returns what it found wrong, empty when
+// nothing.
+QStringList check(const QString &location);
+
+// Opens a connection of that name to the database at location; throws RemoteError.
+QSqlDatabase open(const QString &location, const QString &connectionName);
+
+// This thread's connection (opened on first use). A PostgreSQL server that cannot be
+// reached is tried again with growing pauses for a few seconds, then reported with
+// DatabaseUnavailable.
+QSqlDatabase forThisThread(const QString &location);
 void closeForThisThread();
 
-// Runs a prepared query; throws RemoteError with the driver's text on failure.
+// Runs work(db) on this thread's connection; when the connection turns out to be lost
+// (the database server restarted), it is opened again and work runs once more. Only for
+// work that is safe to repeat: reads, or one statement.
+template <class Work>
+auto withReconnect(const QString &location, Work work)
+{
+    try {
+        return work(forThisThread(location));
+    } catch (const DatabaseUnavailable &) {
+        closeForThisThread();
+        return work(forThisThread(location));
+    }
+}
+
+// Runs a prepared query; throws RemoteError with the driver's text on failure, or
+// DatabaseUnavailable (closing this thread's connection) when the connection is lost.
 void exec(QSqlQuery &query);
 void exec(QSqlDatabase db, const QString &sql);
 // Prepares sql, binds values in order and runs it forward-only; throws RemoteError.
 QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
+
+// The few places where the two SQL dialects differ.
+// expr's values of a group joined by ", " (group_concat / string_agg).
+QString joinedList(const QSqlDatabase &db, const QString &expr);
+// The day of a date kept as a day count with its time as the fraction: SQLite's cast drops
+// the fraction, PostgreSQL's would round it.
+QString dayOf(const QSqlDatabase &db, const QString &expr);
+// Text ordered by its characters' codes, as SQLite orders it (PostgreSQL would follow the
+// database's locale): appended to an ORDER BY term.
+QString byCodeOrder(const QSqlDatabase &db);
 
 } // namespace database

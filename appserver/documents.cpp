@@ -399,7 +399,8 @@ void receivablesOfAll(Sheet &s, QSqlDatabase db, QDate asOf)
     QSqlQuery q = database::query(
         db,
         QStringLiteral("SELECT c.carino, c.carikod, c.cariadi, COALESCE(s.adi, '') FROM cariler c"
-                       "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod"));
+                       "  LEFT JOIN saticilar s ON s.saticino = c.saticino ORDER BY c.carikod%1")
+            .arg(database::byCodeOrder(db)));
     double total = 0, overdue = 0;
     while (q.next()) {
         const Receivable r = receivable(db, q.value(0).toInt(), endOfDay);

@@ -40,7 +40,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption listenOpt(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Remote method port (default 9090; 0 picks a free one)."), QStringLiteral("N"), QStringLiteral("9090"));
     const QCommandLineOption webPortOpt(QStringLiteral("web-port"), QStringLiteral("Web port (default 8080)."), QStringLiteral("M"), QStringLiteral("8080"));
-    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file (created with demo data when new)."), QStringLiteral("PATH"));
+    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite database file, or a PostgreSQL database as postgresql://user@host:port/dbname (its password from PGPASSWORD or a password file, PGPASSFILE); filled with demo data when empty."), QStringLiteral("PATH|URL"));
+    const QCommandLineOption stateOpt(QStringLiteral("state-dir"), QStringLiteral("Folder of the server's own files, the admin secret and its certificate (default: beside a SQLite database; the application-data folder for PostgreSQL)."), QStringLiteral("DIR"));
+    const QCommandLineOption checkOpt(QStringLiteral("check"), QStringLiteral("Check the database (connection, schema version, tables, search index) without changing it, print what is wrong, and exit: 0 when sound, 1 when not."));
     const QCommandLineOption registerOpt(QStringLiteral("register"), QStringLiteral("Register computer ID for user (repeatable)."), QStringLiteral("ID=USER"));
     const QCommandLineOption stocksOpt(QStringLiteral("stocks"), QStringLiteral("Stocks in a new demo database (default 5000)."), QStringLiteral("N"), QStringLiteral("5000"));
     const QCommandLineOption dealerOrdersOpt(QStringLiteral("dealer-orders"), QStringLiteral("Orders of the demo dealer BAYI (account 1001) in a new demo database (default 16)."), QStringLiteral("N"), QStringLiteral("16"));
@@ -53,10 +55,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
-    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method and web ports unencrypted: only behind a proxy that encrypts, or for tests. By default both are encrypted with --cert/--key, or with server.crt/server.key beside the database, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
+    const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method and web ports unencrypted: only behind a proxy that encrypts, or for tests. By default both are encrypted with --cert/--key, or with server.crt/server.key in the state folder, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, reportOrdersOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
+    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, stateOpt, checkOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, reportOrdersOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
     parser.process(app);
 
@@ -83,6 +85,24 @@ int main(int argc, char *argv[])
     if (config.databasePath.isEmpty()) {
         config.databasePath = database::defaultPath();
         QDir().mkpath(QFileInfo(config.databasePath).absolutePath());
+    }
+    if (const QString error = database::checkLocation(config.databasePath); !error.isEmpty()) {
+        std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+        return 64;
+    }
+    if (parser.isSet(checkOpt)) {
+        const QStringList problems = database::check(config.databasePath);
+        for (const QString &problem : problems)
+            std::printf("%s: %s\n", qPrintable(database::describeLocation(config.databasePath)), qPrintable(problem));
+        if (problems.isEmpty())
+            std::printf("%s: sound (schema version %d)\n", qPrintable(database::describeLocation(config.databasePath)),
+                        database::schemaVersion);
+        return problems.isEmpty() ? 0 : 1;
+    }
+    config.stateFolder = parser.isSet(stateOpt) ? parser.value(stateOpt) : database::stateFolder(config.databasePath);
+    if (!QDir().mkpath(config.stateFolder)) {
+        std::fprintf(stderr, "trelvan-appserver: cannot make the state folder %s\n", qPrintable(config.stateFolder));
+        return 1;
     }
 
     DemoOptions demo;
@@ -119,7 +139,7 @@ int main(int argc, char *argv[])
         }
     }
     QString error;
-    config.adminSecret = loadOrCreateAdminSecret(config.databasePath, &error);
+    config.adminSecret = loadOrCreateAdminSecret(config.stateFolder, &error);
     if (config.adminSecret.isEmpty()) {
         std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
         return 1;
@@ -135,7 +155,7 @@ int main(int argc, char *argv[])
     if (!parser.isSet(plainOpt)) {
         TlsIdentity tls = parser.isSet(certOpt)
                               ? loadTlsIdentity(parser.value(certOpt), parser.value(keyOpt), &error)
-                              : loadOrCreateTlsIdentity(QFileInfo(config.databasePath).absolutePath(), &error);
+                              : loadOrCreateTlsIdentity(config.stateFolder, &error);
         if (tls.isNull()) {
             std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
             return 1;
@@ -160,7 +180,7 @@ int main(int argc, char *argv[])
     std::printf("trelvan-appserver web pages on %s\n", qPrintable(web.root()));
     std::printf("trelvan-appserver listening on %s port %u (database %s)\n",
                 qPrintable(config.listenAddress), unsigned(server.serverPort()),
-                qPrintable(config.databasePath));
+                qPrintable(database::describeLocation(config.databasePath)));
     std::printf("%s", qPrintable(thisMachine));
     std::printf("%s", qPrintable(database::describeLogins(config.databasePath)));
     try {

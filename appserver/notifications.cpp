@@ -215,6 +215,24 @@ int NotificationHub::channelCount() const
     return int(m_peers.size());
 }
 
+void NotificationHub::setForwarder(std::function<void(const QCborValue &)> forward)
+{
+    std::lock_guard lock(m_mutex);
+    m_forward = std::move(forward);
+}
+
+NotificationHub::Outcome NotificationHub::notifyEverywhere(const QCborValue &value)
+{
+    std::function<void(const QCborValue &)> forward;
+    {
+        std::lock_guard lock(m_mutex);
+        forward = m_forward;
+    }
+    if (forward)
+        forward(value);
+    return notifyAll(value);
+}
+
 NotificationHub::Outcome NotificationHub::notifyAll(const QCborValue &value)
 {
     const qint64 seq = ++m_seq;

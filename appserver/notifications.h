@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
     // Sends value to every registered channel and waits until each has answered, failed
     // or run out of time. Blocking; call it from any thread but a channel's own.
     Outcome notifyAll(const QCborValue &value);
+    // The same, after handing value to the forwarder for the other servers' clients.
+    Outcome notifyEverywhere(const QCborValue &value);
+    // Who carries a notification to the other servers over the same database; none by
+    // default. Called on the notifying thread.
+    void setForwarder(std::function<void(const QCborValue &)> forward);
 
     int channelCount() const;
     int answerLimitMs() const { return m_answerLimitMs; }
@@ -50,4 +56,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<ChannelPeer *> m_peers;
     std::atomic<qint64> m_seq = 0;
+    std::function<void(const QCborValue &)> m_forward; // under m_mutex
 };

@@ -34,9 +34,12 @@ int runNotifyCommand(const QStringList &arguments)
         QStringLiteral("TEXT"), QStringLiteral("refresh"));
     const QCommandLineOption dbOpt(
         QStringLiteral("db"),
-        QStringLiteral("The server's database file: the admin secret is read from beside it "
-                       "(default: the server's default database)."),
+        QStringLiteral("The server's database (file or postgresql:// address): the admin secret "
+                       "is read from its state folder (default: the server's default database)."),
         QStringLiteral("PATH"));
+    const QCommandLineOption stateOpt(QStringLiteral("state-dir"),
+                                      QStringLiteral("The server's --state-dir, if it was given one."),
+                                      QStringLiteral("DIR"));
     const QCommandLineOption secretOpt(QStringLiteral("secret-file"),
                                        QStringLiteral("Read the admin secret from FILE instead."),
                                        QStringLiteral("FILE"));
@@ -50,7 +53,7 @@ int runNotifyCommand(const QStringList &arguments)
     const QCommandLineOption caOpt(QStringLiteral("ca-file"),
                                    QStringLiteral("PEM file of authorities to verify the server with."),
                                    QStringLiteral("FILE"));
-    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt, dbOpt, secretOpt, plainOpt,
+    parser.addOptions({helpOpt, hostOpt, portOpt, messageOpt, dbOpt, stateOpt, secretOpt, plainOpt,
                        fingerprintOpt, caOpt});
     QStringList args = arguments;
     args.removeAt(1); // "notify"
@@ -71,9 +74,10 @@ int runNotifyCommand(const QStringList &arguments)
     }
 
     const QString database = parser.isSet(dbOpt) ? parser.value(dbOpt) : database::defaultPath();
+    const QString state = parser.isSet(stateOpt) ? parser.value(stateOpt) : database::stateFolder(database);
     QString error;
     const QString secret = readAdminSecret(
-        parser.isSet(secretOpt) ? parser.value(secretOpt) : adminSecretPath(database), &error);
+        parser.isSet(secretOpt) ? parser.value(secretOpt) : adminSecretPath(state), &error);
     if (secret.isEmpty()) {
         std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(error));
         return 64;
@@ -90,7 +94,7 @@ int runNotifyCommand(const QStringList &arguments)
         }
         // The operator runs this beside the server: its own certificate is the one to expect.
         if (fingerprint.isEmpty() && !parser.isSet(caOpt)) {
-            QFile own(QFileInfo(database).absoluteDir().filePath(QStringLiteral("server.crt")));
+            QFile own(QDir(state).filePath(QStringLiteral("server.crt")));
             if (own.open(QIODevice::ReadOnly))
                 fingerprint = fingerprintText(QSslCertificate(own.readAll(), QSsl::Pem));
         }

@@ -1,5 +1,7 @@
 #include "rpcserver.h"
 
+#include "notificationrelay.h"
+
 #include "adminrequest.h"
 #include "argumentlimits.h"
 #include "authorisation.h"
@@ -148,7 +150,8 @@ RpcServer::RpcServer(AppServerConfig config, QObject *parent)
     : QTcpServer(parent), m_config(std::move(config)),
       m_hub(std::make_shared<NotificationHub>(m_config.notifyAnswerMs)),
       m_budget(std::make_shared<BufferBudget>(m_config.limits.bufferBudgetBytes)),
-      m_tokens(std::make_shared<SessionTokens>())
+      m_tokens(std::make_shared<SessionTokens>(database::isPostgres(m_config.databasePath) ? m_config.databasePath
+                                                                                            : QString()))
 {
     // Out of descriptors, QTcpServer stops accepting for good; try again shortly, when
     // closing connections have given some back.
@@ -174,6 +177,8 @@ bool RpcServer::start(QString *error)
         return false;
     }
     m_config.port = serverPort();
+    if (database::isPostgres(m_config.databasePath))
+        m_relay = std::make_unique<NotificationRelay>(m_config.databasePath, m_hub);
     const qint64 files = openFileLimit();
     if (m_config.limits.maxConnections <= 0)
         m_config.limits.maxConnections = ConnectionSlots::fittingConnections(files);
@@ -300,7 +305,15 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                 rpc::decodeHello(reader.read(greetingBy, greetingBy, limits.maxPreLoginRequestBytes));
             token = hello.token;
             replyCoding = coding::choose(hello.codings);
-            if (!token.isEmpty() && !(identity = tokens.use(token, nowMs())))
+            std::optional<Identity> known;
+            try {
+                known = token.isEmpty() ? std::nullopt : tokens.use(token, nowMs());
+            } catch (const ProtocolError &) {
+                throw;
+            } catch (const TrelvanError &e) {
+                throw RequestRefused(e.message()); // the database cannot say who it is
+            }
+            if (!token.isEmpty() && !(identity = known))
                 throw RequestRefused(login::sessionEndedText());
         } catch (const ProtocolError &e) {
             frame::write(socket, rpc::encodeError(e.message()), writeLimitMs);
@@ -347,28 +360,33 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
             QString name, outcome;
             QByteArray reply;
             // A token that ended (logged out elsewhere, idle too long) ends this
-            // connection's login too; a call keeps a live one alive.
-            if (!token.isEmpty() && !tokens.use(token, nowMs())) {
-                identity.reset();
-                token.clear();
-            }
-            // A user made inactive or given another account or type since the login is
-            // taken as he is now; one no longer active is logged out.
-            if (identity && !login::isRequest(payload) && !login::isLogout(payload)) {
-                bool current = false;
-                try {
-                    current = refreshIdentity(*identity, database::forThisThread(config.databasePath));
-                } catch (const TrelvanError &e) {
-                    qWarning().noquote() << who << "cannot read the user:" << e.message();
+            // connection's login too; a call keeps a live one alive. A user made inactive
+            // or given another account or type since the login is taken as he is now; one
+            // no longer active is logged out. A database that cannot tell fails the call,
+            // not the login.
+            QString unreadable;
+            try {
+                if (!token.isEmpty() && !tokens.use(token, nowMs())) {
+                    identity.reset();
+                    token.clear();
                 }
-                if (!current) {
+                if (identity && !login::isRequest(payload) && !login::isLogout(payload) &&
+                    !database::withReconnect(config.databasePath,
+                                             [&](QSqlDatabase db) { return refreshIdentity(*identity, db); })) {
                     tokens.revoke(token);
                     identity.reset();
                     token.clear();
                 }
+            } catch (const TrelvanError &e) {
+                qWarning().noquote() << who << "cannot read the login:" << e.message();
+                unreadable = e.message();
             }
             try {
-                if (login::isRequest(payload)) {
+                if (!unreadable.isEmpty()) {
+                    name = QStringLiteral("(any)");
+                    outcome = QStringLiteral("error: ") + unreadable;
+                    reply = rpc::encodeError(unreadable);
+                } else if (login::isRequest(payload)) {
                     reply = answerLogin(payload, config, peer, tokens, identity, token, name, outcome);
                 } else if (login::isLogout(payload)) {
                     name = QStringLiteral("(logout)");

@@ -19,6 +19,7 @@
 #include <memory>
 
 class NotificationHub;
+class NotificationRelay;
 
 class RpcServer : public QTcpServer
 {
@@ -44,6 +45,8 @@ private:
     std::shared_ptr<BufferBudget> m_budget;
     std::shared_ptr<ConnectionSlots> m_slots;
     std::shared_ptr<SessionTokens> m_tokens;
+    // Over a database several servers share, their notifications reach each other's clients.
+    std::unique_ptr<NotificationRelay> m_relay;
     int m_refusedUnlogged = 0;
     QSet<QString> m_refusedPeers;
 };

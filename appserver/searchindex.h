@@ -1,12 +1,14 @@
 #pragma once
 
-// The stock search's index: an FTS5 table of trigrams (`stoklar_ara`) over each stock's
-// folded search text and the same without separators, kept current by triggers on
-// `stoklar`. The index only narrows the candidates; the search still checks each word
-// exactly on the candidates, so its answers are what a scan of every stock gives.
+// The stock search's index over each stock's folded search text and the same without
+// separators. SQLite: an FTS5 table of trigrams (`stoklar_ara`) kept current by triggers on
+// `stoklar`; PostgreSQL: pg_trgm indexes on `stoklar` itself and a trigger for the text.
+// The index only narrows the candidates; each word is still checked exactly, so the
+// answers are what a scan of every stock gives, on either database.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 namespace searchindex {
 
@@ -15,9 +17,16 @@ namespace searchindex {
 // Throws RemoteError when the database refuses.
 void ensure(QSqlDatabase db);
 
-// The index query that finds every stock holding word, or its separator-free form compact
-// (empty: none), as a substring; empty when the word is too short for trigrams, and the
-// search must look at every stock for it.
+// What is wrong with the index (missing, damaged, out of step), or empty; changes nothing.
+QString problem(QSqlDatabase db);
+
+// The condition on stock `s` that it holds word, or its separator-free form compact (empty:
+// none), as a substring; appends the values it binds.
+QString wordCondition(const QSqlDatabase &db, const QString &word, const QString &compact,
+                      QVariantList &values);
+
+// The FTS5 query that finds every SQLite stock holding word, or compact, as a substring;
+// empty when the word is too short for trigrams and every stock must be looked at.
 QString matchOf(const QString &word, const QString &compact);
 
 } // namespace searchindex

@@ -1,9 +1,10 @@
 #pragma once
 
 // The tokens a login hands out and who each one is. A token opens every further
-// connection of its client; it ends when the client logs out, after 12 hours without use,
-// or when the server stops (the store is in memory: a restarted server asks for a new
-// login).
+// connection of its client; it ends when the client logs out or after 12 hours without use.
+// Over SQLite the store is in memory (a restarted server asks for a new login); over
+// PostgreSQL, which several servers may share, it is the database's table oturumlar, so a
+// token from one server opens connections to all of them and outlives a restart.
 
 #include <QHash>
 #include <QString>
@@ -30,6 +31,10 @@ public:
     // so logging in again and again cannot grow the store.
     static constexpr int perLogin = 64;
 
+    // sharedDatabase: the location of a database the tokens are kept in; empty: in memory.
+    explicit SessionTokens(QString sharedDatabase = {});
+
+    // These throw RemoteError when a shared store's database cannot be reached.
     QString issue(const Identity &identity, qint64 nowMs);
     // Who the token is, marking it used; nullopt for an unknown or expired token.
     std::optional<Identity> use(const QString &token, qint64 nowMs);
@@ -43,7 +48,10 @@ private:
         qint64 lastUsedMs = 0;
     };
     void dropExpired(qint64 nowMs);
+    QString issueShared(const Identity &identity, qint64 nowMs);
+    std::optional<Identity> useShared(const QString &token, qint64 nowMs);
 
+    const QString m_shared;
     mutable std::mutex m_mutex;
     QHash<QString, Entry> m_tokens;
     qint64 m_lastSweepMs = 0;

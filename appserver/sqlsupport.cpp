@@ -8,7 +8,7 @@
 
 WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    database::exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+    database::exec(m_db, database::isPostgres(m_db) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     m_open = true;
 }
 
@@ -24,6 +24,21 @@ void WriteTransaction::commit()
 {
     database::exec(m_db, QStringLiteral("COMMIT"));
     m_open = false;
+}
+
+void WriteTransaction::lockAccount(int carino)
+{
+    if (database::isPostgres(m_db))
+        database::query(m_db, QStringLiteral("SELECT carino FROM cariler WHERE carino = ? FOR UPDATE"), {carino});
+}
+
+void WriteTransaction::lockStocks(const QString &stocknoQuery, const QVariantList &values)
+{
+    if (database::isPostgres(m_db))
+        database::query(m_db,
+                        QStringLiteral("SELECT stokno FROM stoklar WHERE stokno IN (%1) ORDER BY stokno FOR NO KEY UPDATE")
+                            .arg(stocknoQuery),
+                        values);
 }
 
 ColumnDef intColumn(const char *name)

@@ -9,10 +9,12 @@
 
 class QSqlQuery;
 
-// One change of dealer data. It takes SQLite's write lock at its start (BEGIN IMMEDIATE):
-// a transaction that read first and wrote later could fail with "database is locked" when
-// another connection wrote in between; this way concurrent changes wait their turn within
-// the busy timeout. Rolls back unless commit() was called.
+// One change of dealer data. On SQLite it takes the write lock at its start (BEGIN
+// IMMEDIATE): a transaction that read first and wrote later could fail with "database is
+// locked" when another connection wrote in between; this way concurrent changes wait
+// their turn within the busy timeout. PostgreSQL lets changes run side by side, so a change
+// that reads before it writes takes the row lock of what it depends on (lockAccount).
+// Rolls back unless commit() was called.
 class WriteTransaction
 {
 public:
@@ -22,6 +24,15 @@ public:
     WriteTransaction &operator=(const WriteTransaction &) = delete;
 
     void commit(); // throws RemoteError
+    // Makes the dealer's other changes (from any server) wait until this one ends: his
+    // basket and orders are read and written as one. Nothing to do on SQLite.
+    void lockAccount(int carino);
+    // Takes the row locks of the stocks stocknoQuery selects, in stock order, before
+    // anything refers to them or changes their counters: two orders that met the same
+    // stocks in different orders would otherwise wait for each other. The lock is the one
+    // an update of their counters takes, so rows referring to them may still be written.
+    // Nothing to do on SQLite.
+    void lockStocks(const QString &stocknoQuery, const QVariantList &values);
 
 private:
     QSqlDatabase m_db;

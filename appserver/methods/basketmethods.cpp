@@ -139,6 +139,7 @@ void sepetEkle2(CallContext &ctx)
     const int k = ctx.integer(10) > 0 ? 1 : 0;
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(in.carino);
     const Account account = requireAccount(db, in.carino);
     const User user = requireUser(db, in.verenid);
     const Stock stock = requireStock(db, stokno);
@@ -175,6 +176,7 @@ void sepetGuncelle2(CallContext &ctx)
     const int sepetSirano = ctx.integer(10);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(in.carino);
     const Account account = requireAccount(db, in.carino);
     const User user = requireUser(db, in.verenid);
 
@@ -225,6 +227,12 @@ void sepetSecimGuncelle(CallContext &ctx)
         throw RemoteError(QStringLiteral("Geçersiz seçim: %1 (0 ya da 1 olmalı)").arg(secim));
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    // A tick decides what an order being sent takes: it waits for the account's sends.
+    QSqlQuery account = database::query(db, QStringLiteral("SELECT carino FROM sepet WHERE sirano = ?"), {sirano});
+    if (!account.next())
+        throw RemoteError(QStringLiteral("Sepet satırı bulunamadı: %1").arg(sirano));
+    tx.lockAccount(account.value(0).toInt());
+    account.finish();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE sepet SET sec = ? WHERE sirano = ?"));
     q.addBindValue(secim);
@@ -242,6 +250,7 @@ void sepetSatirSil(CallContext &ctx)
     const int satirno = ctx.integer(1);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(session->CARINO());
     requireAccount(db, session->CARINO());
     const User user = requireUser(db, session->Sirano());
     QSqlQuery q(db);
@@ -264,6 +273,7 @@ void sepetHepsiniSil(CallContext &ctx)
     const auto session = requireSession(ctx, 0);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(session->CARINO());
     requireAccount(db, session->CARINO());
     requireUser(db, session->Sirano());
     QSqlQuery q(db);

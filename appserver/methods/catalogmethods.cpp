@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 // The stock rows of the three lists; one column set, so a row opens the same stock detail
@@ -38,13 +40,18 @@ const QList<ColumnDef> &stockColumns()
     return columns;
 }
 
-// SQLite's own statement on the connection Qt opened: a large answer is read a cell at a
-// time straight into the table, without a variant per cell (about 15 µs a row otherwise).
+// The stock rows, read a cell at a time straight into the table. On SQLite through its own
+// statement on the connection Qt opened, without a variant per cell (about 15 µs a row
+// otherwise); on PostgreSQL through Qt's query.
 class Statement
 {
 public:
     Statement(QSqlDatabase db, const QString &sql, const QVariantList &values)
     {
+        if (database::isPostgres(db)) {
+            m_query.emplace(database::query(db, sql, values));
+            return;
+        }
         const QVariant handle = db.driver()->handle();
         if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
             throw RemoteError(QStringLiteral("Database error: not an SQLite connection"));
@@ -64,6 +71,10 @@ public:
 
     bool next()
     {
+        if (m_query) {
+            m_row.clear();
+            return m_query->next();
+        }
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
@@ -71,11 +82,15 @@ public:
             fail();
         return false;
     }
-    bool isNull(int c) const { return sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
-    double real(int c) const { return sqlite3_column_double(m_stmt, c); }
-    qint64 integer(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    bool isNull(int c) const { return m_query ? m_query->isNull(c) : sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
+    double real(int c) const { return m_query ? m_query->value(c).toDouble() : sqlite3_column_double(m_stmt, c); }
+    qint64 integer(int c) const { return m_query ? m_query->value(c).toLongLong() : sqlite3_column_int64(m_stmt, c); }
     QByteArrayView text(int c) const
     {
+        if (m_query) {
+            m_row = m_query->value(c).toString().toUtf8();
+            return m_row;
+        }
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
         return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, c));
     }
@@ -104,6 +119,8 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    std::optional<QSqlQuery> m_query;
+    mutable QByteArray m_row; // the text cell last read from m_query
 };
 
 // Stocks chosen by where (on s = stoklar) with its bound values, priced for account.
@@ -119,8 +136,8 @@ DataTable stockTable(QSqlDatabase db, const Account &account, const QString &whe
             "       s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
             "       EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
             "  FROM stoklar s WHERE %1"
-            " ORDER BY s.kalan DESC, s.adi, s.stokno")
-            .arg(where),
+            " ORDER BY s.kalan DESC, s.adi%2, s.stokno")
+            .arg(where, database::byCodeOrder(db)),
         values);
 
     DataTable t(stockColumns());
@@ -173,24 +190,10 @@ void trelvanStokAraGetir(CallContext &ctx)
     QStringList conditions;
     QVariantList values;
     for (const QString &word : searchWords(ctx.text(0))) {
-        const QString compact = compactCode(word);
-        // The index narrows the stocks to look at; the word is still checked on each.
-        if (const QString match = searchindex::matchOf(word, compact); !match.isEmpty()) {
-            conditions << QStringLiteral("s.stokno IN (SELECT rowid FROM stoklar_ara WHERE stoklar_ara MATCH ?)");
-            values << match;
-        }
-        if (compact.isEmpty()) {
-            conditions << QStringLiteral("instr(s.arama, ?) > 0");
-            values << word;
-            continue;
-        }
-        conditions << QStringLiteral(
-            "(instr(s.arama, ?) > 0 OR instr(replace(replace(replace(replace(s.arama, ' ', ''),"
-            " '-', ''), '.', ''), '/', ''), ?) > 0)");
-        values << word << compact;
+        conditions << searchindex::wordCondition(ctx.db(), word, compactCode(word), values);
     }
     if (conditions.isEmpty()) // a blank text finds nothing rather than the whole catalogue
-        conditions << QStringLiteral("0");
+        conditions << QStringLiteral("1 = 0");
     ctx.setResult(stockTable(ctx.db(), account, conditions.join(QStringLiteral(" AND ")), values));
 }
 

@@ -89,6 +89,7 @@ void siparisKaydet(CallContext &ctx)
 
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(carino);
     const Account account = requireAccount(db, carino);
     const User user = requireUser(db, verenid);
     const bool choicesFit =
@@ -101,6 +102,7 @@ void siparisKaydet(CallContext &ctx)
         return;
     }
 
+    tx.lockStocks(QStringLiteral("SELECT stokno FROM sepet WHERE carino = ? AND sec = 1"), {carino});
     const QDateTime now = QDateTime::currentDateTime();
     QSqlQuery order(db);
     order.prepare(QStringLiteral(
@@ -333,7 +335,10 @@ void rewriteLine(QSqlDatabase db, const BalanceLine &old, double miktar, double 
     const double change = (miktar - old.teslimedilen) - (old.miktar - old.teslimedilen);
     if (change != 0) {
         QSqlQuery stock(db);
-        stock.prepare(QStringLiteral("UPDATE stoklar SET alinansiparis = max(0, alinansiparis + ?) WHERE stokno = ?"));
+        // Never below nothing (written without the two dialects' own max/greatest).
+        stock.prepare(QStringLiteral("UPDATE stoklar SET alinansiparis = CASE WHEN alinansiparis + ? > 0"
+                                     " THEN alinansiparis + ? ELSE 0 END WHERE stokno = ?"));
+        stock.addBindValue(change);
         stock.addBindValue(change);
         stock.addBindValue(old.stokno);
         database::exec(stock);
@@ -348,6 +353,7 @@ void bakiyeDuzenle(CallContext &ctx)
     const auto session = requireSession(ctx, 0);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(session->CARINO());
     const BalanceLine b = requireBalanceLine(ctx, *session);
     rewriteLine(db, b, b.teslimedilen, b.birimfiyat, b.rates);
     tx.commit();
@@ -362,6 +368,7 @@ void bakiyeDegistir(CallContext &ctx)
     const double bakiye = requireQuantity(ctx.number(5));
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(session->CARINO());
     const BalanceLine b = requireBalanceLine(ctx, *session);
     rewriteLine(db, b, b.teslimedilen + bakiye, b.birimfiyat, b.rates);
     tx.commit();
@@ -377,6 +384,7 @@ void bakiyeFiyatDegistir(CallContext &ctx)
     const DiscountRates rates = requireRates(ctx.number(8), 0, 0, 0);
     QSqlDatabase db = ctx.db();
     WriteTransaction tx(db);
+    tx.lockAccount(session->CARINO());
     const BalanceLine b = requireBalanceLine(ctx, *session);
     rewriteLine(db, b, b.miktar, fiyat, rates);
     tx.commit();

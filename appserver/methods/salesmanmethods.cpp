@@ -119,12 +119,16 @@ DataTable customerTable(QSqlDatabase db, const QString &where, const QVariantLis
             "             GROUP BY carino) h ON h.carino = c.carino"
             "  LEFT JOIN (SELECT carino, COUNT(*) AS satir FROM sepet GROUP BY carino) b ON "
             "b.carino = c.carino"
-            "  LEFT JOIN (SELECT carino, SUM(durum = 1) AS d1, SUM(durum = 2) AS d2, SUM(durum = "
-            "3) AS d3,"
-            "                    SUM(durum = 4) AS d4, SUM(durum = 5) AS d5, SUM(durum = 6) AS d6"
+            "  LEFT JOIN (SELECT carino,"
+            "                    SUM(CASE WHEN durum = 1 THEN 1 ELSE 0 END) AS d1,"
+            "                    SUM(CASE WHEN durum = 2 THEN 1 ELSE 0 END) AS d2,"
+            "                    SUM(CASE WHEN durum = 3 THEN 1 ELSE 0 END) AS d3,"
+            "                    SUM(CASE WHEN durum = 4 THEN 1 ELSE 0 END) AS d4,"
+            "                    SUM(CASE WHEN durum = 5 THEN 1 ELSE 0 END) AS d5,"
+            "                    SUM(CASE WHEN durum = 6 THEN 1 ELSE 0 END) AS d6"
             "               FROM siparisler GROUP BY carino) o ON o.carino = c.carino"
-            " WHERE %1 ORDER BY c.carikod")
-            .arg(where),
+            " WHERE %1 ORDER BY c.carikod%2")
+            .arg(where, database::byCodeOrder(db)),
         values);
     DataTable t(customerColumns());
     while (q.next()) {
@@ -162,10 +166,10 @@ void cariAra(CallContext &ctx)
     requireSalesmanSession(ctx, 0);
     const QStringList words = searchWords(ctx.text(1));
     if (words.isEmpty()) {
-        ctx.setResult(customerTable(ctx.db(), QStringLiteral("1"), {}));
+        ctx.setResult(customerTable(ctx.db(), QStringLiteral("1 = 1"), {}));
         return;
     }
-    ctx.setResult(customerTable(ctx.db(), QStringLiteral("1"), {}, [&words](const QString &folded) {
+    ctx.setResult(customerTable(ctx.db(), QStringLiteral("1 = 1"), {}, [&words](const QString &folded) {
         const QString compact = compactCode(folded);
         return std::all_of(words.cbegin(), words.cend(), [&](const QString &w) {
             const QString cw = compactCode(w);
@@ -275,7 +279,7 @@ void raporAlinanSiparisler(CallContext &ctx)
     const auto [from, until] = dayRange(ctx.number(1), ctx.number(2));
     QSqlQuery q(ctx.db());
     q.prepare(QStringLiteral(
-        "SELECT COALESCE(sa.adi, ''), o.idno, o.carino, CAST(o.tarih AS INTEGER), o.kur, o.kurtl,"
+        "SELECT COALESCE(sa.adi, ''), o.idno, o.carino, %1, o.kur, o.kurtl,"
         "       o.verenidno, COALESCE(kt.adi, ''), COALESCE(t.adi, ''), o.veren, c.carikod, "
         "c.cariadi,"
         "       COALESCE(d.adi, ''), COALESCE(kf.adi, ''), o.vergi, o.nettutar, o.tutar"
@@ -286,7 +290,8 @@ void raporAlinanSiparisler(CallContext &ctx)
         "  LEFT JOIN kargofirmalari kf ON kf.sirano = o.kargofirmaid"
         "  LEFT JOIN siparisdurumlari d ON d.durum = o.durum"
         " WHERE o.tarih >= ? AND o.tarih < ?"
-        " ORDER BY sa.adi, o.tarih, o.idno"));
+        " ORDER BY sa.adi%2 NULLS FIRST, o.tarih, o.idno")
+                  .arg(database::dayOf(ctx.db(), QStringLiteral("o.tarih")), database::byCodeOrder(ctx.db())));
     q.addBindValue(from);
     q.addBindValue(until);
     ctx.setResult(tableFromQuery(

@@ -1,13 +1,17 @@
 #include "appserverprocess.h"
 
 #include "accounts.h"
+#include "database.h"
 #include "errors.h"
 #include "loginmessage.h"
 #include "servertrust.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -25,7 +29,80 @@ struct AppServerProcess::UserClient
     TServerMethods1Client client;
 };
 
-AppServerProcess::AppServerProcess() = default;
+namespace {
+
+QString clusterFile(const char *name)
+{
+    const QString dir = qEnvironmentVariable("TRELVAN_TEST_POSTGRES_DIR");
+    if (dir.isEmpty())
+        return {};
+    QFile file(dir + u'/' + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("TRELVAN_TEST_POSTGRES_DIR names no running cluster: %s", qPrintable(file.fileName()));
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// Runs one statement on the cluster's admin database.
+void onCluster(const QString &sql)
+{
+    const QString name = QStringLiteral("test-cluster");
+    {
+        QString admin = AppServerProcess::postgresAdminLocation();
+        qputenv("PGPASSWORD", AppServerProcess::postgresPassword());
+        const QUrl url(admin);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(url.host());
+        db.setPort(url.port());
+        db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+        if (!db.open())
+            qFatal("the test cluster cannot be reached: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("the test cluster refused %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QString AppServerProcess::postgresAdminLocation()
+{
+    static const QString location = clusterFile("url");
+    return location;
+}
+
+QByteArray AppServerProcess::postgresPassword()
+{
+    static const QByteArray password = clusterFile("password").toUtf8();
+    return password;
+}
+
+AppServerProcess::AppServerProcess(Backend backend)
+{
+    m_location = m_dir.path() + QStringLiteral("/server.sqlite");
+    const QString admin = postgresAdminLocation();
+    if (admin.isEmpty() || backend == Backend::Sqlite)
+        return;
+    static int made = 0;
+    m_pgName = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    onCluster(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+    m_location = admin.left(admin.lastIndexOf(u'/') + 1) + m_pgName;
+    // The server and the test's own connections find the password where libpq looks.
+    m_process.setProcessEnvironment([] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(postgresPassword()));
+        return env;
+    }());
+}
+
+QStringList AppServerProcess::databaseArguments() const
+{
+    QStringList args{QStringLiteral("--db"), m_location};
+    if (onPostgres())
+        args << QStringLiteral("--state-dir") << stateFolder();
+    return args;
+}
 
 TServerMethods1Client &AppServerProcess::clientAs(const QString &user)
 {
@@ -43,6 +120,10 @@ AppServerProcess::~AppServerProcess()
 {
     m_clients.clear();
     stop();
+    if (onPostgres()) {
+        // The test's own connections to it go with it.
+        onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+    }
 }
 
 bool AppServerProcess::launch(const QStringList &extraArgs)
@@ -67,7 +148,7 @@ bool AppServerProcess::launch(const QStringList &extraArgs)
     m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                 QStringLiteral("--web-port"), QStringLiteral("0"),
-                                QStringLiteral("--db"), databasePath()} +
+                                } + databaseArguments() +
                         extraArgs);
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
@@ -127,17 +208,13 @@ bool AppServerProcess::start(const QStringList &extraArgs)
 
 namespace {
 
-// Runs work on a connection of its own to the database file at path.
+// Runs work on a connection of its own to the database at location.
 template <class Work>
-auto onDatabase(const QString &path, const void *owner, Work work)
+auto onDatabase(const QString &location, const void *owner, Work work)
 {
     const QString name = QStringLiteral("testlogins-%1").arg(quintptr(owner));
     auto result = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        db.open();
-        QSqlQuery q(db);
+        QSqlQuery q(database::open(location, name));
         return work(q);
     }();
     QSqlDatabase::removeDatabase(name);
@@ -166,8 +243,8 @@ bool AppServerProcess::prepareTestLogins()
 {
     m_error = onDatabase(m_databaseInUse, this, [this](QSqlQuery &q) {
         const bool ok =
-            q.exec(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
-                                  "SELECT 'TEST-' || adi, sirano FROM kullanicilar")) &&
+            q.exec(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) "
+                                  "SELECT 'TEST-' || adi, sirano FROM kullanicilar WHERE 1 = 1 ON CONFLICT DO NOTHING")) &&
             q.exec(QStringLiteral("SELECT adi FROM kullanicilar ORDER BY adi <> 'BAYI', aktif <> 1, "
                                   "sirano LIMIT 1"));
         if (!ok)
@@ -273,8 +350,8 @@ void AppServerProcess::logIn(TSQLConnection &connection, const QString &user) co
     trustServer(connection);
     // A user a test wrote into the database gets a computer ID of his own first.
     const QString password = onDatabase(m_databaseInUse, &connection, [&user](QSqlQuery &q) {
-        q.prepare(QStringLiteral("INSERT OR IGNORE INTO bilgisayarlar (bilgisayarid, kullanici) "
-                                 "SELECT ?, sirano FROM kullanicilar WHERE adi = ?"));
+        q.prepare(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) "
+                                 "SELECT ?, sirano FROM kullanicilar WHERE adi = ? ON CONFLICT DO NOTHING"));
         q.addBindValue(computerIdOf(user));
         q.addBindValue(user);
         q.exec();

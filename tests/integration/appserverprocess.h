@@ -1,7 +1,9 @@
 #pragma once
 
 // Starts trelvan-appserver on a free loopback port with a fresh database in a temporary
-// folder, and stops it at the end of the test.
+// folder, and stops it at the end of the test. Under TRELVAN_TEST_POSTGRES_DIR (a cluster
+// of scripts/pgcluster.sh) the fresh database is a new PostgreSQL database of that
+// cluster instead, dropped at the end.
 
 #include "servertrust.h"
 
@@ -19,7 +21,9 @@ class TSQLConnection;
 class AppServerProcess
 {
 public:
-    AppServerProcess();
+    // Sqlite: a SQLite file whatever the run's database is.
+    enum class Backend { OfTheRun, Sqlite };
+    explicit AppServerProcess(Backend backend = Backend::OfTheRun);
     ~AppServerProcess();
 
     // Starts the server with extra arguments; false (and error()) when it does not come up
@@ -40,7 +44,16 @@ public:
     QString webUrl(const QString &path) const;
     // Its pinned certificate, for the web port.
     ServerTrust webTrust() const;
-    QString databasePath() const { return m_dir.path() + QStringLiteral("/server.sqlite"); }
+    // The --db the server runs with: a file, or a postgresql:// address.
+    QString databasePath() const { return m_location; }
+    bool onPostgres() const { return !m_pgName.isEmpty(); }
+    // Where the server keeps its admin secret and certificate.
+    QString stateFolder() const { return m_dir.path(); }
+    // The arguments that start another server over this one's database.
+    QStringList databaseArguments() const;
+    // The cluster's admin address and password when the tests run on PostgreSQL, else empty.
+    static QString postgresAdminLocation();
+    static QByteArray postgresPassword();
     QString output() const { return m_output; }
     // The certificate fingerprint the server printed, or empty for one started --no-tls.
     QString fingerprint() const { return m_fingerprint; }
@@ -80,6 +93,8 @@ private:
     void trustServer(TSQLConnection &connection) const;
 
     QTemporaryDir m_dir;
+    QString m_pgName;   // the PostgreSQL database made for this server, empty on SQLite
+    QString m_location; // what databasePath() answers
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_webPort = 0;

@@ -3,6 +3,7 @@
 // prices it for him; a salesman gives his own prices.
 
 #include "appserverprocess.h"
+#include "database.h"
 #include "errors.h"
 #include "methodcatalog.h"
 #include "recordjson.h"
@@ -96,10 +97,7 @@ class AuthorisationTest : public QObject
     {
         const QString name = QStringLiteral("authorisation");
         if (!QSqlDatabase::contains(name)) {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.setDatabaseName(m_server.databasePath());
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-            d.open();
+            database::open(m_server.databasePath(), name);
         }
         return QSqlDatabase::database(name);
     }

@@ -40,8 +40,9 @@ constexpr int kargoAnlasmali = 9001, kargoAlici = 9002;
 constexpr int firmaKargo = 9001, firmaAmbar = 9002;
 
 const char *const fixture[] = {
-    "INSERT OR IGNORE INTO siparisdurumlari VALUES (1, 'Alındı'), (2, 'Onaylandı'), (3, 'Görüldü'),"
-    " (4, 'Parçalı Hazırlandı'), (5, 'Hazırlandı'), (6, 'Sevk Edildi'), (7, 'Teslim Edildi'), (8, 'İptal')",
+    "INSERT INTO siparisdurumlari VALUES (1, 'Alındı'), (2, 'Onaylandı'), (3, 'Görüldü'),"
+    " (4, 'Parçalı Hazırlandı'), (5, 'Hazırlandı'), (6, 'Sevk Edildi'), (7, 'Teslim Edildi'), (8, 'İptal')"
+    " ON CONFLICT DO NOTHING",
     "INSERT INTO cariler (carino, carikod, cariadi, ind1, ind2) VALUES (9001, 'MFQ.001', 'Para Akışı Oto Ltd.', 10, 5)",
     "INSERT INTO cariler (carino, carikod, cariadi) VALUES (9002, 'MFQ.002', 'İkinci Bayi Otomotiv')",
     "INSERT INTO kullanicilar (sirano, adi, sifre, aktif, musteritipi, carino) VALUES"
@@ -52,7 +53,6 @@ const char *const fixture[] = {
     " (990002, 'MFQ-200', '8690000990002', 'Fren Balatası Ön', '', 'MFQ', 250, 200, 20, 1, 3, 50),"
     " (990003, 'MFQ-300', '8690000990003', 'Şanzıman Kulağı Sol', '0986-452-041', 'MFQ', 40, 0, 10, 1, NULL, 12),"
     " (990010, 'MFQ-900', '8690000990010', 'Eşzamanlılık Filtresi', '', 'MFQ', 10, 0, 20, 0, 1, 1000)",
-    "INSERT INTO stokresimleri VALUES (990002, 'image/png', x'89504E470D0A1A0A')",
     "INSERT INTO teslimtipleri VALUES (9001, 'MFQ Depodan Teslim'), (9002, 'MFQ Adrese Teslim')",
     "INSERT INTO kargotipleri VALUES (9001, 'MFQ Anlaşmalı Kargo'), (9002, 'MFQ Alıcı Ödemeli')",
     "INSERT INTO kargofirmalari VALUES (9001, 9001, 'MFQ Kargo', 'Cuma günleri çıkış yapılmaz'),"
@@ -197,6 +197,11 @@ private slots:
                 QSqlQuery q(db);
                 QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
             }
+            // A picture's bytes bound, as blob literals differ between the databases.
+            QSqlQuery picture(db);
+            picture.prepare(QStringLiteral("INSERT INTO stokresimleri VALUES (990002, 'image/png', ?)"));
+            picture.addBindValue(QByteArray::fromHex("89504E470D0A1A0A"));
+            QVERIFY(picture.exec());
             for (int a = 0; a < busyCaris; ++a) {
                 QSqlQuery q(db);
                 QVERIFY(q.exec(QStringLiteral("INSERT INTO cariler (carino, carikod, cariadi) VALUES (%1, 'MFQ.%1', 'Yoğun Bayi %1')")

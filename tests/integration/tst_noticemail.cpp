@@ -3,6 +3,7 @@
 // names answer what their current handlers answer; the rest name themselves in an error.
 
 #include "appserverprocess.h"
+#include "database.h"
 #include "daycount.h"
 #include "errors.h"
 #include "hexcoz.h"
@@ -92,10 +93,7 @@ private slots:
             m_server.start({QStringLiteral("--stocks"), QStringLiteral("400"),
                             QStringLiteral("--register"), computerId + QStringLiteral("=BAYI")}),
             qPrintable(m_server.error()));
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkConnection);
-        check.setDatabaseName(m_server.databasePath());
-        check.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        QVERIFY(check.open());
+        QVERIFY(database::open(m_server.databasePath(), checkConnection).isOpen());
 
         const double today = toDayCount(QDate::currentDate());
         for (const OverdueCase &c : overdueCases) {

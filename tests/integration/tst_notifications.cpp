@@ -176,8 +176,7 @@ class NotificationsTest : public QObject
 
     QStringList portArgs() const
     {
-        return {QStringLiteral("--port"), QString::number(m_server.port()), QStringLiteral("--db"),
-                m_server.databasePath()};
+        return QStringList{QStringLiteral("--port"), QString::number(m_server.port())} + m_server.databaseArguments();
     }
 
 private slots:
@@ -357,7 +356,7 @@ private slots:
         if (!args.contains(QStringLiteral("--port")))
             args += portArgs();
         else if (!args.contains(QStringLiteral("--db")))
-            args += QStringList{QStringLiteral("--db"), m_server.databasePath()};
+            args += m_server.databaseArguments();
         const Run r = notify(args);
         QCOMPARE(r.code, code);
         QVERIFY2((code == 0 ? r.out : r.err).contains(expected), qPrintable(r.out + r.err));
@@ -375,8 +374,8 @@ private slots:
         QVERIFY2(server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("50"),
                                QStringLiteral("--listen"), QStringLiteral("0.0.0.0")}),
                  qPrintable(server.error()));
-        const QStringList port{QStringLiteral("--port"), QString::number(server.port()),
-                               QStringLiteral("--db"), server.databasePath()};
+        const QStringList port = QStringList{QStringLiteral("--port"), QString::number(server.port())} +
+                                 server.databaseArguments();
         const Run remote = notify(port + QStringList{QStringLiteral("--host"), address});
         QCOMPARE(remote.code, 1);
         QVERIFY2(remote.err.contains(u"only from this machine"), qPrintable(remote.err));

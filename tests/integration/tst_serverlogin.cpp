@@ -4,6 +4,7 @@
 
 #include "adminsecret.h"
 #include "appserverprocess.h"
+#include "database.h"
 #include "channelmessage.h"
 #include "errors.h"
 #include "frame.h"
@@ -15,6 +16,7 @@
 #include "tsqlconnection.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -55,9 +57,7 @@ class ServerLoginTest : public QObject
     {
         const QString name = QStringLiteral("serverlogin");
         if (!QSqlDatabase::contains(name)) {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.setDatabaseName(m_server.databasePath());
-            d.open();
+            database::open(m_server.databasePath(), name);
         }
         return QSqlDatabase::database(name);
     }
@@ -82,8 +82,11 @@ private slots:
             QVERIFY2(passwords::isHashed(q.value(1).toString()), qPrintable(q.value(0).toString()));
         }
         QCOMPARE(users, 6);
-        // So is the administrator's secret beside it.
-        for (const QString &path : {m_server.databasePath(), adminSecretPath(m_server.databasePath())}) {
+        // So is the administrator's secret beside it (a database server keeps its own files).
+        QStringList privateFiles{adminSecretPath(m_server.stateFolder())};
+        if (!m_server.onPostgres())
+            privateFiles << m_server.databasePath();
+        for (const QString &path : privateFiles) {
             const QFile::Permissions mode = QFile::permissions(path);
             QVERIFY2(mode.testFlag(QFile::ReadOwner) && mode.testFlag(QFile::WriteOwner), qPrintable(path));
             QVERIFY2(!(mode & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)),

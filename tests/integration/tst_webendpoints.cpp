@@ -3,6 +3,7 @@
 // address echo and the setup download.
 
 #include "appserverprocess.h"
+#include "database.h"
 #include "sqlscalar.h"
 #include "webtrust.h"
 
@@ -106,10 +107,7 @@ private slots:
         QVERIFY(m_server.webUrl({}).startsWith(u"https://"));
         trustWebReplies(m_network, m_server.webTrust());
 
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkConnection);
-        check.setDatabaseName(m_server.databasePath());
-        check.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        QVERIFY(check.open());
+        QVERIFY(database::open(m_server.databasePath(), checkConnection).isOpen());
     }
 
     void cleanupTestCase()
@@ -341,10 +339,9 @@ private slots:
             QCOMPARE(error, QNetworkReply::SslHandshakeFailedError);
             QVERIFY2(why.contains(u"127.0.0.1"), qPrintable(why));
         }
-        // It is the certificate beside the database, and a client given that as its CA file
-        // verifies it without a pin.
-        const QString certificate =
-            QFileInfo(m_server.databasePath()).absolutePath() + QStringLiteral("/server.crt");
+        // It is the certificate in the server's state folder (beside a SQLite database), and
+        // a client given that as its CA file verifies it without a pin.
+        const QString certificate = m_server.stateFolder() + QStringLiteral("/server.crt");
         QCOMPARE(m_server.webTrust().fingerprint,
                  QSslCertificate::fromPath(certificate).value(0).digest(QCryptographicHash::Sha256));
         QString error;
