@@ -223,7 +223,8 @@ int main(int argc, char **argv)
             rows = answer.rowCount();
         }
         const auto roundByText = [](double v) { return FormatFloat(u"0.00", v, QLocale::c()).toDouble(); };
-        std::vector<double> formerT = bench::timeRuns(reps, [&] {
+        // SQLite's own functions: the former handler is timed over SQLite only.
+        std::vector<double> formerT = bench::timeRuns(database::isPostgres(db) ? 0 : reps, [&] {
             QStringList conditions;
             QVariantList values;
             for (const QString &word : searchWords(text)) {
@@ -339,7 +340,8 @@ int main(int argc, char **argv)
             server.fingerprint.isEmpty() ? "plain" : "TLS",
             shape ? qPrintable(shape->text()) : "loopback", reps);
         row("server: handler in this process (query+price+table)", handlerT);
-        row("the handler before its index (rebuilt, see above)", formerT);
+        if (!formerT.empty())
+            row("the handler before its index (rebuilt, see above)", formerT);
         row("server: encodeReply of its table", encodeT);
         row("server: the call as trelvan-appserver logs it", loggedT);
         row("end to end (TServerMethods1Client)", endToEndT);
