@@ -6,6 +6,7 @@
 #include "passwords.h"
 #include "searchindex.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <exception>
 
 // The schema lives in a resource of this static library; it must be pulled in by hand.
 static void loadSchemaResource()
@@ -46,14 +49,15 @@ PgAddress parsePg(const QString &location, QString *error)
 {
     const QUrl url(location, QUrl::StrictMode);
     PgAddress a;
-    if (!url.isValid() || url.host().isEmpty()) {
-        *error = QStringLiteral("%1 is not a PostgreSQL address (postgresql://user@host:port/dbname)").arg(location);
-        return a;
-    }
-    // A password on the command line is visible to every user of the machine.
-    if (!url.password().isEmpty()) {
+    // A password on the command line is visible to every user of the machine; nor is an
+    // address that might hold one ever printed.
+    if (!url.password().isEmpty() || (location.contains(u'@') && location.section(u'@', 0, 0).count(u':') > 1)) {
         *error = QStringLiteral("the database password is never given on the command line: "
                                 "set PGPASSWORD or put it in a password file (PGPASSFILE)");
+        return a;
+    }
+    if (!url.isValid() || url.host().isEmpty()) {
+        *error = QStringLiteral("the --db address is not a PostgreSQL address (postgresql://user@host:port/dbname)");
         return a;
     }
     a.host = url.host();
@@ -61,13 +65,13 @@ PgAddress parsePg(const QString &location, QString *error)
     a.user = url.userName();
     a.name = url.path().mid(1);
     if (a.name.isEmpty() || a.name.contains(u'/')) {
-        *error = QStringLiteral("%1 names no database (postgresql://user@host:port/dbname)").arg(location);
+        *error = QStringLiteral("the --db address names no database (postgresql://user@host:port/dbname)");
         return a;
     }
     // Further libpq settings (sslmode=require, ...) as the address's query.
-    QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=trelvan-appserver")};
+    QStringList options{QStringLiteral("connect_timeout=3"), QStringLiteral("application_name=trelvan-appserver")};
     for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
+        if (key.contains(QLatin1String("password"), Qt::CaseInsensitive)) {
             *error = QStringLiteral("the database password is never given on the command line: "
                                     "set PGPASSWORD or put it in a password file (PGPASSFILE)");
             return a;
@@ -103,11 +107,13 @@ QSqlDatabase openPostgres(const QString &name, const QString &location)
     db.setUserName(a.user);
     db.setDatabaseName(a.name);
     db.setConnectOptions(a.options);
-    // A restarting database server refuses for a moment: growing pauses, about 6 s in all.
+    // A restarting database server refuses for a moment: growing pauses, about 6 s in all
+    // (each attempt's own wait included).
+    const QDeadlineTimer deadline(6000);
     for (int pauseMs = 100;; pauseMs *= 2) {
         if (db.open())
             break;
-        if (pauseMs > 3200) {
+        if (deadline.remainingTime() < pauseMs) {
             const QString why = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
@@ -177,15 +183,15 @@ QStringList schemaStatements(const QString &file, const QSqlDatabase &db)
     return statements;
 }
 
-// The tables the schema makes, for the check.
-QStringList schemaTables(const QSqlDatabase &db)
+// The tables, or the indexes, the schema makes, for the check.
+QStringList schemaObjects(const QSqlDatabase &db, const QString &kind)
 {
-    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"));
-    QStringList tables;
+    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind));
+    QStringList names;
     for (const QString &sql : schemaStatements(QStringLiteral("schema.sql"), db))
         if (const auto m = create.match(sql); m.hasMatch())
-            tables << m.captured(1);
-    return tables;
+            names << m.captured(1);
+    return names;
 }
 
 // Version 1 held only a few demo accounts; it is replaced whole.
@@ -262,6 +268,7 @@ void alignIdentities(QSqlDatabase db)
 }
 
 // Two servers started together over one new PostgreSQL database take turns at preparing it.
+// A preparation that fails leaves no transaction open behind it.
 class PrepareLock
 {
 public:
@@ -272,10 +279,14 @@ public:
     }
     ~PrepareLock()
     {
-        if (isPostgres(m_db)) {
-            QSqlQuery unlock(m_db);
-            unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
+        QSqlQuery q(m_db);
+        if (std::uncaught_exceptions() > 0) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            if (!isPostgres(m_db))
+                q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         }
+        if (isPostgres(m_db))
+            q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lockKey));
     }
 
 private:
@@ -363,7 +374,10 @@ void exec(QSqlDatabase db, const QString &sql)
 QSqlQuery query(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // Qt reads a forward-only PostgreSQL answer a row at a time, and another query on the
+    // connection meanwhile would drop the rest of it: handlers that query per row of an
+    // answer get the answer whole there.
+    q.setForwardOnly(!isPostgres(db));
     if (!q.prepare(sql))
         fail(db.driver(), q.lastError());
     for (const QVariant &v : values)
@@ -439,13 +453,15 @@ QString prepare(const QString &location, const DemoOptions &demo)
             if (!db.transaction())
                 return db.lastError().text();
             fillDemoData(db, demo);
+            // Before any server serves: counters moved under a running one could hand out
+            // an id it has just given.
+            if (postgres)
+                alignIdentities(db);
             if (!db.commit())
                 return db.lastError().text();
             if (!postgres)
                 exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
-        if (postgres)
-            alignIdentities(db);
         searchindex::ensure(db);
         passwords::hashPlainPasswords(db);
         return {};
@@ -491,11 +507,17 @@ QStringList check(const QString &location)
                         .arg(version < schemaVersion ? QStringLiteral(" (a start of the server brings it there)")
                                                      : QStringLiteral(" (run a newer server)"))};
         }
-        for (const QString &table : schemaTables(db)) {
+        for (const QString &table : schemaObjects(db, QStringLiteral("TABLE"))) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
-                problems << QStringLiteral("table %1 cannot be read: %2").arg(table, q.lastError().text());
+                problems << QStringLiteral("table %1 cannot be read: %2").arg(table, q.lastError().text().trimmed());
         }
+        const QString indexQuery = isPostgres(db)
+                                       ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?")
+                                       : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+        for (const QString &index : schemaObjects(db, QStringLiteral("INDEX")))
+            if (!query(db, indexQuery, {index}).next())
+                problems << QStringLiteral("index %1 is missing").arg(index);
         if (const QString index = searchindex::problem(db); !index.isEmpty())
             problems << index;
     } catch (const TrelvanError &e) {

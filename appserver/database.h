@@ -13,8 +13,9 @@
 
 struct DemoOptions;
 
-// The database server cannot be reached (or went away during the call): a caller may try
-// again later; nothing of the call was kept.
+// The database server cannot be reached, or went away during the call: a caller may try
+// again later. A change whose connection was lost as it was being saved may have been kept
+// (commit says so).
 class DatabaseUnavailable : public RemoteError
 {
     using RemoteError::RemoteError;
@@ -76,9 +77,11 @@ void closeForThisThread();
 template <class Work>
 auto withReconnect(const QString &location, Work work)
 {
+    QSqlDatabase db = forThisThread(location); // a failed open has had its pauses already
     try {
-        return work(forThisThread(location));
+        return work(db);
     } catch (const DatabaseUnavailable &) {
+        db = QSqlDatabase();
         closeForThisThread();
         return work(forThisThread(location));
     }

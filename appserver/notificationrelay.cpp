@@ -136,12 +136,14 @@ NotificationRelay::NotificationRelay(QString location, std::shared_ptr<Notificat
             return;
         }
         try {
+            // A repeat after a lost connection at worst refreshes the others twice.
             database::withReconnect(location, [&](QSqlDatabase db) {
                 return database::query(db, QStringLiteral("SELECT pg_notify(?, ?)"), {channelName, payload}).isActive();
             });
         } catch (const TrelvanError &e) {
             qWarning().noquote() << QStringLiteral("the other servers cannot be notified: %1").arg(e.message());
         }
+        database::closeForThisThread(); // a pool's thread: nothing else of it uses the database
     });
     auto *listener = new Listener(std::move(location), origin, std::move(hub));
     listener->moveToThread(&m_thread);

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <condition_variable>
@@ -228,8 +229,10 @@ NotificationHub::Outcome NotificationHub::notifyEverywhere(const QCborValue &val
         std::lock_guard lock(m_mutex);
         forward = m_forward;
     }
+    // Off this thread: a database that is slow to answer must not hold up this server's own
+    // clients.
     if (forward)
-        forward(value);
+        QThreadPool::globalInstance()->start([forward, value] { forward(value); });
     return notifyAll(value);
 }
 

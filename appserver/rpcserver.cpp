@@ -352,6 +352,8 @@ void serveConnection(qintptr socketDescriptor, const AppServerConfig &config, No
                         writeLimitMs);
                     continue;
                 }
+                // A channel may stay for hours and never asks the database.
+                database::closeForThisThread();
                 hub.serveChannel(socket, decodeRegistration(socket, payload), who);
                 break;
             }

@@ -80,6 +80,10 @@ bool agrees(QSqlDatabase db)
 // engine's own and never out of step.
 void ensurePostgres(QSqlDatabase db)
 {
+    // Made once: a trigger made again would lock the stocks against every other server's
+    // readers and writers for as long as it waits.
+    if (problem(db).isEmpty())
+        return;
     const QString fields = QString::fromLatin1(searchedFields);
     QString oldFields = fields, newFields = fields;
     oldFields.replace(QStringLiteral(", "), QStringLiteral(", OLD.")).prepend(QStringLiteral("OLD."));

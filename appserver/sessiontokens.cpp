@@ -97,8 +97,9 @@ void SessionTokens::dropExpired(qint64 nowMs)
 
 QString SessionTokens::issueShared(const Identity &identity, qint64 nowMs)
 {
-    const QString token = randomSecret();
     return database::withReconnect(m_shared, [&](QSqlDatabase db) {
+        // Made again on a retry: the first may have been kept before the connection went.
+        const QString token = randomSecret();
         {
             std::lock_guard lock(m_mutex);
             if (nowMs - m_lastSweepMs >= touchEveryMs) {

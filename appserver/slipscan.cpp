@@ -161,12 +161,23 @@ QSize attachedSlipScan(QSqlDatabase db, int sirano)
 
 QString describeSlipScan(QSqlDatabase db)
 {
+    // "<receipt> <width>x<height>": the receipt number read here, not by a cast of the
+    // text, which only SQLite would make of its leading digits.
+    QSqlQuery setting = database::query(db, QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = ?"),
+                                        {slipScanKey});
+    if (!setting.next())
+        return {};
+    const QString deger = setting.value(0).toString();
+    setting.finish();
+    bool ok = false;
+    const int sirano = deger.section(u' ', 0, 0).toInt(&ok);
+    if (!ok)
+        return {};
     QSqlQuery q = database::query(
         db,
-        QStringLiteral("SELECT p.sirano, t.idno, t.evrakno, t.carino, s.deger FROM ayarlar s"
-                       "  JOIN sanalposodemeleri p ON p.sirano = CAST(s.deger AS INTEGER)"
-                       "  JOIN tahsilatlar t ON t.idno = p.tahsilat WHERE s.anahtar = ?"),
-        {slipScanKey});
+        QStringLiteral("SELECT p.sirano, t.idno, t.evrakno, t.carino FROM sanalposodemeleri p"
+                       "  JOIN tahsilatlar t ON t.idno = p.tahsilat WHERE p.sirano = ?"),
+        {sirano});
     if (!q.next())
         return {};
     return QStringLiteral(
@@ -176,7 +187,7 @@ QString describeSlipScan(QSqlDatabase db)
         .arg(q.value(1).toInt())
         .arg(q.value(2).toString())
         .arg(q.value(3).toInt())
-        .arg(q.value(4).toString().section(u' ', 1));
+        .arg(deger.section(u' ', 1));
 }
 
 QSize slipScanSize(qint64 jpegBytes)

@@ -22,8 +22,15 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    database::exec(m_db, QStringLiteral("COMMIT"));
     m_open = false;
+    try {
+        database::exec(m_db, QStringLiteral("COMMIT"));
+    } catch (const DatabaseUnavailable &) {
+        // The database may have saved it before the connection went: a blind retry could
+        // make it twice.
+        throw DatabaseUnavailable(QStringLiteral("The database connection was lost while the change was being "
+                                                 "saved; check whether it was kept before doing it again"));
+    }
 }
 
 void WriteTransaction::lockAccount(int carino)

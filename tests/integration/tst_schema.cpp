@@ -76,15 +76,17 @@ private slots:
         QVERIFY2(r.out.contains(u"search index"), qPrintable(r.out));
         QCOMPARE(appserver(check).code, 1);
 
-        // A table gone.
+        // A table and an index gone.
         QVERIFY(run(server.databasePath(), QStringLiteral("DROP TABLE mailler")));
+        QVERIFY(run(server.databasePath(), QStringLiteral("DROP INDEX sepet_carino")));
         database::closeForThisThread();
         r = appserver(check);
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.out.contains(u"mailler"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"table mailler") && r.out.contains(u"index sepet_carino"), qPrintable(r.out));
 
-        // A start mends the index (the table stays the operator's to restore).
+        // A start mends the search index (the rest stays the operator's to restore).
         QVERIFY(run(server.databasePath(), QStringLiteral("CREATE TABLE mailler (sirano INTEGER)")));
+        QVERIFY(run(server.databasePath(), QStringLiteral("CREATE INDEX sepet_carino ON sepet(carino)")));
         database::closeForThisThread();
         QVERIFY2(server.start({QStringLiteral("--no-tls")}), qPrintable(server.error()));
         server.stop();
@@ -148,6 +150,8 @@ private slots:
         QTest::newRow("user:password@") << QStringLiteral("postgresql://trelvan:secret@127.0.0.1:5432/db");
         QTest::newRow("password= option") << QStringLiteral("postgresql://trelvan@127.0.0.1:5432/db?password=secret");
         QTest::newRow("no database") << QStringLiteral("postgres://trelvan@127.0.0.1:5432/");
+        QTest::newRow("not an address, with a password") << QStringLiteral("postgresql://trelvan:secret@/db");
+        QTest::newRow("sslpassword= option") << QStringLiteral("postgresql://trelvan@127.0.0.1/db?sslpassword=secret");
     }
 
     void passwordInTheAddressIsRefused()
