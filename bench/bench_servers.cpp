@@ -146,20 +146,22 @@ bool prepareWorld(const QString &location, const DemoOptions &demo, int dealers)
         std::fprintf(stderr, "bench_servers: %s\n", qPrintable(error));
         return false;
     }
-    QSqlDatabase db = database::forThisThread(location);
-    db.transaction();
-    for (int d = 0; d < dealers; ++d) {
-        const int n = firstDealer + d;
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("INSERT INTO cariler (carino, carikod, cariadi) VALUES (%1, 'B.%1', 'Bayi %1')").arg(n)) ||
-            !q.exec(QStringLiteral("INSERT INTO kullanicilar (sirano, adi, sifre, aktif, musteritipi, carino)"
-                                   " VALUES (%1, 'D%1', 'BENCH', 1, 0, %1)").arg(n)) ||
-            !q.exec(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) VALUES ('BENCH-D%1', %1)").arg(n))) {
-            std::fprintf(stderr, "bench_servers: %s\n", qPrintable(q.lastError().text()));
-            return false;
+    {
+        QSqlDatabase db = database::forThisThread(location);
+        db.transaction();
+        for (int d = 0; d < dealers; ++d) {
+            const int n = firstDealer + d;
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("INSERT INTO cariler (carino, carikod, cariadi) VALUES (%1, 'B.%1', 'Bayi %1')").arg(n)) ||
+                !q.exec(QStringLiteral("INSERT INTO kullanicilar (sirano, adi, sifre, aktif, musteritipi, carino)"
+                                       " VALUES (%1, 'D%1', 'BENCH', 1, 0, %1)").arg(n)) ||
+                !q.exec(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) VALUES ('BENCH-D%1', %1)").arg(n))) {
+                std::fprintf(stderr, "bench_servers: %s\n", qPrintable(q.lastError().text()));
+                return false;
+            }
         }
+        db.commit();
     }
-    db.commit();
     database::closeForThisThread();
     return true;
 }
@@ -228,11 +230,12 @@ int main(int argc, char **argv)
                 c->SetParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
                 c->SetParam(QStringLiteral("Port"), QString::number(servers[size_t(d % serverCount)]->port));
                 servers[size_t(d % serverCount)]->logIn(*c, QStringLiteral("D%1").arg(firstDealer + d), QStringLiteral("BENCH"));
-                c->Open();
                 connections.push_back(std::move(c));
             }
             {
-                TServerMethods1Client client(connections.front().get(), false);
+                const std::unique_ptr<TSQLConnection> first = connections.front()->Clone();
+                first->Open();
+                TServerMethods1Client client(first.get(), false);
                 const DataTable t = client.TrelvanStokAraGetir(QStringLiteral("FİLTRE"), sessionOf(firstDealer));
                 for (int r = 0; r < t.rowCount() && stocks.size() < 200; ++r)
                     stocks.append({int(t.toInt(r, t.indexOf(u"STOK_STOKNO"))), t.toDouble(r, t.indexOf(u"FIYAT")),
@@ -246,9 +249,18 @@ int main(int argc, char **argv)
             for (int d = 0; d < dealers; ++d) {
                 threads.emplace_back([&, d] {
                     Figures mine;
+                    // A connection is used on the thread that opened it.
+                    const std::unique_ptr<TSQLConnection> connection = connections[size_t(d)]->Clone();
+                    try {
+                        connection->Open();
+                    } catch (const TrelvanError &e) {
+                        ++mine.errors;
+                        mine.firstError = e.message();
+                    }
                     ready.arrive_and_wait();
                     try {
-                        runDealer(*connections[size_t(d)], firstDealer + d, stocks, cycles, delivery, cargo, firm, mine);
+                        if (mine.errors == 0)
+                            runDealer(*connection, firstDealer + d, stocks, cycles, delivery, cargo, firm, mine);
                     } catch (const TrelvanError &e) {
                         ++mine.errors;
                         mine.firstError = e.message();
