@@ -69,7 +69,7 @@ PgAddress parsePg(const QString &location, QString *error)
         return a;
     }
     // Further libpq settings (sslmode=require, ...) as the address's query.
-    QStringList options{QStringLiteral("connect_timeout=3"), QStringLiteral("application_name=trelvan-appserver")};
+    QStringList options{QStringLiteral("connect_timeout=5"), QStringLiteral("application_name=trelvan-appserver")};
     for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (key.contains(QLatin1String("password"), Qt::CaseInsensitive)) {
             *error = QStringLiteral("the database password is never given on the command line: "
@@ -107,9 +107,10 @@ QSqlDatabase openPostgres(const QString &name, const QString &location)
     db.setUserName(a.user);
     db.setDatabaseName(a.name);
     db.setConnectOptions(a.options);
-    // A restarting database server refuses for a moment: growing pauses, about 6 s in all
-    // (each attempt's own wait included).
-    const QDeadlineTimer deadline(6000);
+    // A restarting database server refuses for a moment, and one starting many sessions at
+    // once is slow to take the next: growing pauses, about 10 s in all (each attempt's own
+    // wait included).
+    const QDeadlineTimer deadline(10000);
     for (int pauseMs = 100;; pauseMs *= 2) {
         if (db.open())
             break;
@@ -356,6 +357,11 @@ QString dayOf(const QSqlDatabase &db, const QString &expr)
 QString byCodeOrder(const QSqlDatabase &db)
 {
     return isPostgres(db) ? QStringLiteral(" COLLATE \"C\"") : QString();
+}
+
+void fail(const QSqlDatabase &db, const QSqlError &error)
+{
+    fail(db.driver(), error);
 }
 
 void exec(QSqlQuery &query)

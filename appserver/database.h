@@ -87,6 +87,10 @@ auto withReconnect(const QString &location, Work work)
     }
 }
 
+// Throws what a failed statement on db means: RemoteError with the driver's text, or
+// DatabaseUnavailable (marking this thread's connection lost) when the connection is gone.
+[[noreturn]] void fail(const QSqlDatabase &db, const QSqlError &error);
+
 // Runs a prepared query; throws RemoteError with the driver's text on failure, or
 // DatabaseUnavailable (closing this thread's connection) when the connection is lost.
 void exec(QSqlQuery &query);

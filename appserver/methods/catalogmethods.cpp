@@ -10,11 +10,14 @@
 #include "sqlsupport.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <optional>
+#include <charconv>
+#include <vector>
 
 namespace {
 
@@ -40,57 +43,72 @@ const QList<ColumnDef> &stockColumns()
     return columns;
 }
 
-// The stock rows, read a cell at a time straight into the table. On SQLite through its own
-// statement on the connection Qt opened, without a variant per cell (about 15 µs a row
-// otherwise); on PostgreSQL through Qt's query.
+// The stock rows, read a cell at a time straight into the table, through each database's
+// own interface on the connection Qt opened: no variant per cell (about 15 µs a row
+// otherwise) and, on PostgreSQL, no statement prepared and released around the query.
 class Statement
 {
 public:
-    Statement(QSqlDatabase db, const QString &sql, const QVariantList &values)
+    Statement(QSqlDatabase db, const QString &sql, const QVariantList &values) : m_qt(db)
     {
-        if (database::isPostgres(db)) {
-            m_query.emplace(database::query(db, sql, values));
-            return;
-        }
         const QVariant handle = db.driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            throw RemoteError(QStringLiteral("Database error: not an SQLite connection"));
-        m_db = *static_cast<sqlite3 *const *>(handle.constData());
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-        for (int i = 0; i < values.size(); ++i) {
-            const QByteArray text = values[i].toString().toUtf8();
-            if (sqlite3_bind_text(m_stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-                fail();
-        }
+        // Qt names libpq's connection by its struct's tag.
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
+            runPostgres(*static_cast<PGconn *const *>(handle.constData()), sql, values);
+        else if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            prepareSqlite(*static_cast<sqlite3 *const *>(handle.constData()), sql, values);
+        else
+            throw RemoteError(QStringLiteral("Database error: not a connection this server knows (%1)")
+                                  .arg(QString::fromLatin1(handle.typeName())));
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    ~Statement()
+    {
+        sqlite3_finalize(m_stmt);
+        PQclear(m_result);
+    }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
     bool next()
     {
-        if (m_query) {
-            m_row.clear();
-            return m_query->next();
-        }
+        if (m_result)
+            return ++m_row < m_rows;
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            fail();
+            failSqlite();
         return false;
     }
-    bool isNull(int c) const { return m_query ? m_query->isNull(c) : sqlite3_column_type(m_stmt, c) == SQLITE_NULL; }
-    double real(int c) const { return m_query ? m_query->value(c).toDouble() : sqlite3_column_double(m_stmt, c); }
-    qint64 integer(int c) const { return m_query ? m_query->value(c).toLongLong() : sqlite3_column_int64(m_stmt, c); }
+    bool isNull(int c) const
+    {
+        return m_result ? PQgetisnull(m_result, m_row, c) != 0 : sqlite3_column_type(m_stmt, c) == SQLITE_NULL;
+    }
+    double real(int c) const
+    {
+        if (!m_result)
+            return sqlite3_column_double(m_stmt, c);
+        // The C locale's number text whatever the process's locale.
+        const QByteArrayView v = text(c);
+        double d = 0;
+        std::from_chars(v.data(), v.data() + v.size(), d);
+        return d;
+    }
+    qint64 integer(int c) const
+    {
+        if (!m_result)
+            return sqlite3_column_int64(m_stmt, c);
+        const QByteArrayView v = text(c);
+        if (v == "t" || v == "f") // a truth value
+            return v == "t";
+        qint64 i = 0;
+        std::from_chars(v.data(), v.data() + v.size(), i);
+        return i;
+    }
     QByteArrayView text(int c) const
     {
-        if (m_query) {
-            m_row = m_query->value(c).toString().toUtf8();
-            return m_row;
-        }
+        if (m_result)
+            return QByteArrayView(PQgetvalue(m_result, m_row, c), PQgetlength(m_result, m_row, c));
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
         return QByteArrayView(bytes, sqlite3_column_bytes(m_stmt, c));
     }
@@ -112,15 +130,53 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
+    void prepareSqlite(sqlite3 *db, const QString &sql, const QVariantList &values)
+    {
+        m_db = db;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+            failSqlite();
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray text = values[i].toString().toUtf8();
+            if (sqlite3_bind_text(m_stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                failSqlite();
+        }
+    }
+
+    // The whole answer at once, as text; the query's ? are its $1, $2, ...
+    void runPostgres(PGconn *conn, QString sql, const QVariantList &values)
+    {
+        for (qsizetype at = 0, n = 1; (at = sql.indexOf(u'?', at)) >= 0; ++n)
+            sql.replace(at, 1, u'$' + QString::number(n));
+        std::vector<QByteArray> texts;
+        std::vector<const char *> params;
+        for (const QVariant &v : values)
+            texts.push_back(v.toString().toUtf8());
+        for (const QByteArray &t : texts)
+            params.push_back(t.constData());
+        m_result = PQexecParams(conn, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
+                                nullptr, 0);
+        if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
+            const char *state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
+            const QSqlError error(QString(), QString::fromUtf8(m_result ? PQresultErrorMessage(m_result) : PQerrorMessage(conn)),
+                                  QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+            PQclear(m_result);
+            m_result = nullptr;
+            database::fail(m_qt, error);
+        }
+        m_rows = PQntuples(m_result);
+    }
+
+    [[noreturn]] void failSqlite() const
     {
         throw RemoteError(QStringLiteral("Database error: ") + QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
 
+    QSqlDatabase m_qt;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
-    std::optional<QSqlQuery> m_query;
-    mutable QByteArray m_row; // the text cell last read from m_query
+    PGresult *m_result = nullptr;
+    int m_rows = 0, m_row = -1;
 };
 
 // Stocks chosen by where (on s = stoklar) with its bound values, priced for account.

@@ -67,6 +67,9 @@ std::unique_ptr<TSQLConnection> towards(const TSQLConnection &loggedIn, quint16 
 {
     std::unique_ptr<TSQLConnection> c = loggedIn.Clone();
     c->SetParam(QStringLiteral("Port"), QString::number(port));
+    // Two hundred connections opening at once each open a database session first: on a
+    // busy machine that takes longer than a dealer's usual limits.
+    c->SetTimeouts(30000, 120000);
     return c;
 }
 
@@ -157,6 +160,7 @@ private slots:
         QStringList failures;
         std::latch ready(2 * dealers);
         std::atomic<int> done = 0;
+        std::mutex openMutex;
         std::vector<std::thread> threads;
         for (int d = 0; d < dealers; ++d) {
             for (const quint16 port : {m_one.port(), m_two.port()}) {
@@ -166,10 +170,15 @@ private slots:
                         std::lock_guard lock(mutex);
                         failures << QStringLiteral("%1 on %2: %3").arg(dealerName(d)).arg(port).arg(why);
                     };
-                    try {
-                        connection->Open();
-                    } catch (const TrelvanError &e) {
-                        failed(e.message());
+                    // Opened one at a time: what runs at once is the dealers' work, not two
+                    // hundred database sessions starting together.
+                    {
+                        std::lock_guard opening(openMutex);
+                        try {
+                            connection->Open();
+                        } catch (const TrelvanError &e) {
+                            failed(e.message());
+                        }
                     }
                     ready.arrive_and_wait();
                     if (!connection->Connected()) {
