@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tlsidentity.h"
+#include "trelvanversion.h"
 
 #include <QString>
 
@@ -30,7 +31,7 @@ struct AppServerConfig
     quint16 webPort = 8080;
     QString databasePath; // a SQLite file or a postgresql:// address (database.h)
     QString stateFolder;  // the admin secret and the certificate
-    int clientVersion = 8; // the client version the server requires
+    int clientVersion = trelvanMajorVersion; // the client version the server requires
     int notifyAnswerMs = 10000; // how long a notification channel has to answer
     ServerLimits limits;
     QString adminSecret; // what admin requests must carry

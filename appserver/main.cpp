@@ -8,8 +8,10 @@
 #include "notifycommand.h"
 #include "rpcserver.h"
 #include "servertrust.h"
+#include "settingsfile.h"
 #include "slipscan.h"
 #include "thismachine.h"
+#include "trelvanversion.h"
 #include "webserver.h"
 
 #include <QCommandLineParser>
@@ -32,11 +34,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trelvan-appserver"));
-    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{message}"));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(trelvanVersion));
+    // The journal stamps each line itself.
+    qSetMessagePattern(qEnvironmentVariableIsSet("JOURNAL_STREAM") ? QStringLiteral("%{message}")
+                                                                   : QStringLiteral("%{time hh:mm:ss.zzz} %{message}"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Substitute Trelvan application server."));
     parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Read settings from FILE first: one \"name = value\" per line, name an option of this list, a flag yes or no. The command line wins over the file."), QStringLiteral("FILE"));
     const QCommandLineOption listenOpt(QStringLiteral("listen"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Remote method port (default 9090; 0 picks a free one)."), QStringLiteral("N"), QStringLiteral("9090"));
     const QCommandLineOption webPortOpt(QStringLiteral("web-port"), QStringLiteral("Web port (default 8080)."), QStringLiteral("M"), QStringLiteral("8080"));
@@ -51,16 +58,29 @@ int main(int argc, char *argv[])
     const QCommandLineOption largeReceiptOpt(QStringLiteral("large-receipt-mb"), QStringLiteral("Give BAYI's newest card receipt a scanned slip that makes its PDF about M MiB, 1 to 200, in a new demo database (default 0: none)."), QStringLiteral("M"), QStringLiteral("0"));
     const QCommandLineOption reportOrdersOpt(QStringLiteral("report-orders"), QStringLiteral("Orders for the salesman's reports, spread over forty salesmen of their own in the last thirty days, in a new demo database (default 0)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the demo data (default 1)."), QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default 8)."), QStringLiteral("N"), QStringLiteral("8"));
+    const QCommandLineOption versionOpt(QStringLiteral("client-version"), QStringLiteral("Client version the server requires (default %1).").arg(trelvanMajorVersion), QStringLiteral("N"), QString::number(trelvanMajorVersion));
     const QCommandLineOption setupFileOpt(QStringLiteral("setup-file"), QStringLiteral("File served as exe/TrelvanOtoSetup.exe (default: a short generated one)."), QStringLiteral("PATH"));
     const QCommandLineOption notifyAnswerOpt(QStringLiteral("notify-answer-ms"), QStringLiteral("Time a client has to answer a notification (default 10000)."), QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption limitOpt(QStringLiteral("limit"), QStringLiteral("Set a limit of the remote method port (repeatable): ") + limitNames() + QStringLiteral(". Connections default to what the open-file limit allows, 64 from one address; a greeting within 10 s; 30 minutes idle; a request of at most 1024 KB, whole within 10 s plus 1 s per 16 KB; 64 MB of unfinished requests in all."), QStringLiteral("NAME=VALUE"));
     const QCommandLineOption plainOpt(QStringLiteral("no-tls"), QStringLiteral("Serve the remote method and web ports unencrypted: only behind a proxy that encrypts, or for tests. By default both are encrypted with --cert/--key, or with server.crt/server.key in the state folder, made on first start (self-signed; its SHA-256 fingerprint is printed)."));
     const QCommandLineOption certOpt(QStringLiteral("cert"), QStringLiteral("PEM certificate (with its chain) to encrypt with instead; needs --key."), QStringLiteral("PATH"));
     const QCommandLineOption keyOpt(QStringLiteral("key"), QStringLiteral("PEM private key of --cert."), QStringLiteral("PATH"));
-    parser.addOptions({listenOpt, portOpt, webPortOpt, dbOpt, stateOpt, checkOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, reportOrdersOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt});
+    const QList<QCommandLineOption> settings{listenOpt, portOpt, webPortOpt, dbOpt, stateOpt, registerOpt, stocksOpt, dealerOrdersOpt, boardBalancesOpt, statementMovementsOpt, largeReceiptOpt, reportOrdersOpt, seedOpt, versionOpt, setupFileOpt, notifyAnswerOpt, limitOpt, plainOpt, certOpt, keyOpt};
+    parser.addOptions(settings);
+    parser.addOptions({configOpt, checkOpt});
     parser.addPositionalArgument(QStringLiteral("notify"), QStringLiteral("As the first argument: ask a running server to notify every registered client (notify --help)."), QStringLiteral("[notify]"));
-    parser.process(app);
+    // The settings file goes before the command line's own arguments, which win.
+    QStringList arguments = app.arguments();
+    if (parser.parse(arguments) && parser.isSet(configOpt)) {
+        QString error;
+        const QStringList fromFile = argumentsFromSettingsFile(parser.value(configOpt), settings, &error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "trelvan-appserver: %s\n", qPrintable(error));
+            return 64;
+        }
+        arguments = arguments.mid(0, 1) + fromFile + arguments.mid(1);
+    }
+    parser.process(arguments);
 
     AppServerConfig config;
     config.listenAddress = parser.value(listenOpt);

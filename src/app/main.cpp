@@ -32,14 +32,14 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     Yapilandirma config;
     QString error;
-    bool help = false;
-    if (!config.parse(arguments, &error, &help)) {
+    QString answer;
+    if (!config.parse(arguments, &error, &answer)) {
         std::fprintf(stderr, "trelvan: %s\n\n%s", qPrintable(error),
                      qPrintable(Yapilandirma::helpText()));
         return 64;
     }
-    if (help) {
-        std::printf("%s", qPrintable(Yapilandirma::helpText()));
+    if (!answer.isEmpty()) {
+        std::printf("%s", qPrintable(answer));
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "yapilandirma.h"
 
+#include "trelvanversion.h"
+
 #include "machineidentity.h"
 #include "tsqlconnection.h"
 #include "webtrust.h"
@@ -17,6 +19,7 @@ QString withSlash(QString root)
 
 struct Options
 {
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Print the version and exit.")};
     QCommandLineOption host{
         QStringLiteral("host"),
         QStringLiteral("Application server address, inside and outside (sets both)."),
@@ -65,7 +68,7 @@ struct Options
     void addTo(QCommandLineParser &p) const
     {
         p.addOptions({host, port, publicHost, lanHost, centralAddress, webRoot, lanWebRoot, website,
-                      setupUrl, addressService, computerId, serverFingerprint, caFile});
+                      setupUrl, addressService, computerId, serverFingerprint, caFile, version});
     }
 };
 // Takes a pin and a CA file where given, once they are checked; where: the source's prefix
@@ -131,19 +134,23 @@ QString Yapilandirma::helpText()
     return p.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("trelvan"));
 }
 
-bool Yapilandirma::parse(const QStringList &arguments, QString *error, bool *helpShown)
+bool Yapilandirma::parse(const QStringList &arguments, QString *error, QString *answer)
 {
     QCommandLineParser p;
     p.addHelpOption();
     const Options o;
     o.addTo(p);
-    *helpShown = false;
+    answer->clear();
     if (!p.parse(arguments)) {
         *error = p.errorText();
         return false;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        *helpShown = true;
+        *answer = helpText();
+        return true;
+    }
+    if (p.isSet(o.version)) {
+        *answer = QStringLiteral("trelvan %1\n").arg(QLatin1StringView(trelvanVersion));
         return true;
     }
     if (p.isSet(o.host))

@@ -5,6 +5,7 @@
 
 #include "ayardosyasi.h"
 #include "servertrust.h"
+#include "trelvanversion.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ struct Yapilandirma
     QString YerelSunucu = QStringLiteral("192.168.10.5");       // inside it
     QString MerkezDisIp = QStringLiteral("85.105.210.34");      // the distributor's public address
     QString DisIpServisi = QStringLiteral("https://ip.trelvan.com.tr/");
-    int ProgramSurumu = 8;
+    int ProgramSurumu = trelvanMajorVersion;
     QString port = QStringLiteral("9090");
     // Web roots end with "/". Empty: derived from the server names ("https://host/").
     QString genelWebKoku;
@@ -40,8 +41,9 @@ struct Yapilandirma
     // Sets connection, and every web fetch of the process, up to trust the server so.
     void SunucuyaGuven(TSQLConnection &connection) const;
 
-    // Reads the overrides; false (and error) for a usage error, help printed when asked.
-    bool parse(const QStringList &arguments, QString *error, bool *helpShown);
+    // Reads the overrides; false (and error) for a usage error. For --help and --version,
+    // answer holds what to print before exiting; it is empty when the program is to run.
+    bool parse(const QStringList &arguments, QString *error, QString *answer);
     // Takes the trust the settings file gives where the command line gave none; false (and
     // error) when what it gives cannot be used.
     bool ayarlardanTamamla(const SunucuAyarlari &ayarlar, QString *error);

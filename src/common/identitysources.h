@@ -39,3 +39,6 @@ public:
     // Installs sources (not owned) in place of the system's; null restores the system's.
     static void install(const IdentitySources *sources);
 };
+
+// The machine's own sources: one file per platform (linux…, windowsidentitysources.cpp).
+const IdentitySources &systemIdentitySources();

@@ -142,19 +142,10 @@ public:
     }
 };
 
-LinuxIdentitySources systemSources;
-const IdentitySources *currentSources = &systemSources;
-
 } // namespace
 
-IdentitySources::~IdentitySources() = default;
-
-const IdentitySources &IdentitySources::current()
+const IdentitySources &systemIdentitySources()
 {
-    return *currentSources;
-}
-
-void IdentitySources::install(const IdentitySources *sources)
-{
-    currentSources = sources ? sources : &systemSources;
+    static const LinuxIdentitySources sources;
+    return sources;
 }

@@ -4,12 +4,18 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include "commandline.h"
+#include "winsys.h"
+#endif
 
 namespace {
 
@@ -40,12 +46,32 @@ public:
         return Dates{dialog.tarih1(), twoDates ? dialog.tarih2() : dialog.tarih1()};
     }
 
+#ifdef Q_OS_WIN
+    // The shell's "open" itself: a document opens in its associated program, and a setup
+    // program that asks for elevation starts (CreateProcess would refuse it).
+    bool openUrl(const QUrl &url) override
+    {
+        const QString target = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                                 : url.toString(QUrl::FullyEncoded);
+        return winsys::shellOpen(target.toStdWString());
+    }
+
+    bool startProgram(const QString &program, const QStringList &arguments) override
+    {
+        std::vector<std::wstring> wide;
+        for (const QString &argument : arguments)
+            wide.push_back(argument.toStdWString());
+        return winsys::shellOpen(QDir::toNativeSeparators(program).toStdWString(),
+                                 winsys::joinCommandLine(wide));
+    }
+#else
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 
     bool startProgram(const QString &program, const QStringList &arguments) override
     {
         return QProcess::startDetached(program, arguments);
     }
+#endif
 
     void exitProcess(int code) override
     {

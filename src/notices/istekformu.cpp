@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -15,13 +17,20 @@ using Ac = void (*)(QWidget *, const QUrl *, const QByteArray *pin);
 
 Ac formuYukle(QString *error)
 {
-    // Beside the program when installed; the build tree's copy otherwise.
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libtrelvan_webform.so");
+    // The package's private library folder, or beside the program; the build tree's copy
+    // otherwise.
+    const QString programs = QCoreApplication::applicationDirPath();
+    QString file = QStringLiteral(TRELVAN_WEBFORM_PATH);
+    const QString name = QStringLiteral(TRELVAN_WEBFORM_NAME);
+    for (const QString &installed : {programs + QStringLiteral("/../lib/trelvan/") + name,
+                                     programs + u'/' + name})
+        if (QFileInfo::exists(installed)) {
+            file = installed;
+            break;
+        }
     static QLibrary library;
     if (!library.isLoaded()) {
-        library.setFileName(QFileInfo::exists(beside) ? beside
-                                                      : QStringLiteral(TRELVAN_WEBFORM_PATH));
+        library.setFileName(file);
         if (!library.load()) {
             *error = library.errorString();
             return nullptr;
@@ -56,6 +65,8 @@ void IstekFormuAc(QWidget *parent, const QString &webKoku, const QString &bilgis
 void WebMotoruHazirla()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#ifdef Q_OS_UNIX
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
 }

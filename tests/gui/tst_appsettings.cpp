@@ -103,8 +103,8 @@ private slots:
         const QString path = write(QStringLiteral("trust.ini"), ini);
         Yapilandirma c;
         QString error;
-        bool help = false;
-        QVERIFY(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &help));
+        QString answer;
+        QVERIFY(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &answer));
         const bool ok = c.ayarlardanTamamla(AyarOku(path).sunucu, &error);
         QCOMPARE(ok, pin != u"!");
         if (!ok) {
@@ -194,8 +194,8 @@ private slots:
         QFETCH(bool, ok);
         Yapilandirma c;
         QString error;
-        bool help = false;
-        QCOMPARE(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &help), ok);
+        QString answer;
+        QCOMPARE(c.parse(QStringList{QStringLiteral("trelvan")} + args, &error, &answer), ok);
         QCOMPARE(error.isEmpty(), ok);
         if (!ok)
             return;
@@ -210,6 +210,19 @@ private slots:
         for (const char *option :
              {"--host", "--port", "--web-root", "--public-address-service", "--computer-id"})
             QVERIFY2(text.contains(QLatin1String(option)), option);
+    }
+
+    // The version number the server checks at login is the major part of --version's.
+    void versionAnswers()
+    {
+        Yapilandirma c;
+        QString error, answer;
+        QVERIFY(c.parse({QStringLiteral("trelvan"), QStringLiteral("--version")}, &error, &answer));
+        QVERIFY(answer.startsWith(QStringLiteral("trelvan %1.").arg(c.ProgramSurumu)));
+        QVERIFY(c.parse({QStringLiteral("trelvan"), QStringLiteral("--help")}, &error, &answer));
+        QCOMPARE(answer, Yapilandirma::helpText());
+        QVERIFY(c.parse({QStringLiteral("trelvan")}, &error, &answer));
+        QVERIFY(answer.isEmpty());
     }
 
     void updateNoticeAndProgress()

@@ -5,6 +5,7 @@
 #include "loginmessage.h"
 #include "machineidentity.h"
 #include "replycoding.h"
+#include "trelvanversion.h"
 #include "tservermethods1client.h"
 #include "tsqlconnection.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trelvan-call"));
+    QCoreApplication::setApplicationVersion(QLatin1StringView(trelvanVersion));
     QTextStream out(stdout), err(stderr);
 
     QCommandLineParser parser;
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
         "and the result. Arguments follow the method's declared parameters, out-parameters left out;\n"
         "records and JSON are given as JSON text or @file."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."), QStringLiteral("H"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Server port (default 9090)."), QStringLiteral("N"), QStringLiteral("9090"));
     const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("Print tables as JSON."));
@@ -80,6 +83,8 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(Ok);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     if (parser.isSet(listOpt)) {
         for (const MethodInfo &m : allMethods())
             out << describeMethod(m) << "\n";
