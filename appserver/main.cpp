@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
                                                                    : QStringLiteral("%{time hh:mm:ss.zzz} %{message}"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Substitute Trelvan application server."));
+    parser.setApplicationDescription(QStringLiteral("Trelvan application server."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption configOpt(QStringLiteral("config"), QStringLiteral("Read settings from FILE first: one \"name = value\" per line, name an option of this list, a flag yes or no. The command line wins over the file."), QStringLiteral("FILE"));

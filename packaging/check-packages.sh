@@ -50,6 +50,8 @@ check_contents() {
 -rw-r--r-- root/root /usr/share/icons/hicolor/scalable/apps/trelvan.svg
 ${icons}-rw-r--r-- root/root /usr/share/doc/trelvan/copyright
 -rw-r--r-- root/root /usr/share/doc/trelvan/changelog.Debian.gz
+-rw-r--r-- root/root /usr/share/man/man1/trelvan.1.gz
+-rw-r--r-- root/root /usr/share/man/man1/trelvan-call.1.gz
 EOF
 )
     expect "trelvan holds exactly its files, as root's, with these modes" \
@@ -61,12 +63,15 @@ EOF
 -rw-r--r-- root/root /usr/share/doc/trelvan-appserver/copyright
 -rw-r--r-- root/root /usr/share/doc/trelvan-appserver/README
 -rw-r--r-- root/root /usr/share/doc/trelvan-appserver/changelog.Debian.gz
+-rw-r--r-- root/root /usr/share/man/man8/trelvan-appserver.8.gz
 EOF
 )
     expect "trelvan-appserver holds exactly its files, as root's, with these modes" \
         diff <(echo "$expected") <(listing "$server")
-    expect "no directory is writable by others" \
-        bash -c "! dpkg-deb -c '$client' '$server' | awk '\$1 ~ /^d/ && substr(\$1, 9, 1) == \"w\"' | grep -q ."
+    for deb in "$client" "$server"; do
+        expect "no directory of $(basename "$deb") is writable by others" \
+            test -z "$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && substr($1, 9, 1) == "w"')"
+    done
 
     # Control data: one version, the dependencies found by the library scan, the scripts.
     local deb field
@@ -194,14 +199,14 @@ check_install() {
     # An upgrade keeps the data, the changed settings and the administrator's disabling.
     echo "database" >"$data/trelvan.db"
     echo "port = 9191" >>"$conf"
-    DPKG_ROOT=$root deb-systemd-helper disable trelvan-appserver.service
+    DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper disable trelvan-appserver.service
     expect "the service was disabled" test ! -e "$wants"
     expect "the package upgrades over itself" rdpkg -i "$server"
     expect "the data survives an upgrade" test "$(cat "$data/trelvan.db")" = database
     expect "the changed settings survive an upgrade" grep -qx "port = 9191" "$conf"
     expect "a disabled service stays disabled" test ! -e "$wants"
     expect "the user is not made twice" test "$(grep -c "^trelvan-appserver:" "$root/etc/passwd")" = 1
-    DPKG_ROOT=$root deb-systemd-helper enable trelvan-appserver.service
+    DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper enable trelvan-appserver.service
 
     # A remove keeps data and settings; a purge removes them and the service's links.
     expect "the package removes" rdpkg -r trelvan-appserver

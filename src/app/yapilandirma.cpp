@@ -19,7 +19,7 @@ QString withSlash(QString root)
 
 struct Options
 {
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Print the version and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays version information.")};
     QCommandLineOption host{
         QStringLiteral("host"),
         QStringLiteral("Application server address, inside and outside (sets both)."),
