@@ -4,7 +4,10 @@
 #                                            the unit, the desktop entry, lintian, the
 #                                            maintainer scripts
 #   check-packages.sh install DIR VERSION    installs, upgrades, removes and purges the
-#                                            server package in a throw-away root (as root)
+#                                            server package twice (as root): with
+#                                            dpkg --root into an empty root, and with plain
+#                                            dpkg in a chroot over a copy-on-write view of
+#                                            this system, as apt installs it
 set -euo pipefail
 
 what=$1
@@ -13,7 +16,16 @@ version=$3
 client=$dir/trelvan_${version}-1_$(dpkg --print-architecture).deb
 server=$dir/trelvan-appserver_${version}-1_$(dpkg --print-architecture).deb
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mode=""
+root=""
+# The overlay's mounts go first; and rm stays on this file system whatever is mounted below.
+cleanup() {
+    if [[ $mode == overlay && -n $root ]]; then
+        umount -R "$root" 2>/dev/null || true
+    fi
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
 
 failures=0
 fail() {
@@ -157,9 +169,37 @@ make_root() {
     chmod 0640 "$root/etc/shadow" "$root/etc/gshadow"
 }
 
+# This system seen through an overlay whose changes go to a folder of the check, in a mount
+# namespace of its own (the caller's): dpkg runs chrooted in it as on a real machine, with
+# /dev bound and an empty /run, so that no service manager of the host is reached.
+make_overlay() {
+    root=$work/merged
+    mkdir -p "$work/upper" "$work/overlaywork" "$root"
+    mount -t overlay overlay -o "lowerdir=/,upperdir=$work/upper,workdir=$work/overlaywork" "$root" || return 1
+    mount --bind /dev "$root/dev"
+    mount -t proc proc "$root/proc"
+    mount -t tmpfs tmpfs "$root/run"
+    mount -t tmpfs tmpfs "$root/tmp"
+    cp "$client" "$server" "$root/tmp/"
+    client=/tmp/$(basename "$client")
+    server=/tmp/$(basename "$server")
+}
+
+# dpkg on the root: from outside with --root, or chrooted into the overlay.
 rdpkg() {
-    dpkg --root="$root" --force-script-chrootless --force-depends --force-confdef --force-confold \
-        --log=/dev/null "$@" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; return 1; }
+    local run=(dpkg --root="$root" --force-script-chrootless)
+    [[ $mode == root ]] || run=(chroot "$root" dpkg)
+    "${run[@]}" --force-depends --force-confdef --force-confold --log=/dev/null "$@" >"$work/dpkg.log" 2>&1 ||
+        { cat "$work/dpkg.log" >&2; return 1; }
+}
+
+# deb-systemd-helper as the administrator's systemctl enable/disable would leave things.
+unit_state() {
+    if [[ $mode == root ]]; then
+        DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper "$1" trelvan-appserver.service
+    else
+        chroot "$root" env DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper "$1" trelvan-appserver.service
+    fi
 }
 
 status_of() {
@@ -175,7 +215,32 @@ check_install() {
         echo "skipped: installing into a throw-away root needs root"
         exit 77
     fi
+    mode=root
     make_root
+    echo "into an empty root with dpkg --root"
+    install_cycle
+    if unshare --mount --propagation private true 2>/dev/null; then
+        echo "with dpkg in a chroot over this system"
+        expect "the install as apt does it passes" \
+            unshare --mount --propagation private bash "$0" install-overlay "$dir" "$version"
+    else
+        echo "note: no mount namespace here; the install as apt does it was not checked"
+    fi
+}
+
+check_install_overlay() {
+    mode=overlay
+    make_overlay || { echo "note: no overlay mount here; the install as apt does it was not checked"; return 0; }
+    if grep -q "^trelvan-appserver:" /etc/passwd || [[ -e /var/lib/dpkg/info/trelvan-appserver.list ]] ||
+        ! command -v adduser >/dev/null; then
+        echo "note: this machine has trelvan-appserver already, or no adduser; the install as apt does it was not checked"
+        return 0
+    fi
+    install_cycle
+}
+
+# Install, upgrade, remove, purge and install again, checking what each leaves.
+install_cycle() {
     local data=$root/var/lib/trelvan-appserver
     local conf=$root/etc/trelvan-appserver/appserver.conf
     local wants=$root/etc/systemd/system/multi-user.target.wants/trelvan-appserver.service
@@ -199,14 +264,14 @@ check_install() {
     # An upgrade keeps the data, the changed settings and the administrator's disabling.
     echo "database" >"$data/trelvan.db"
     echo "port = 9191" >>"$conf"
-    DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper disable trelvan-appserver.service
+    unit_state disable
     expect "the service was disabled" test ! -e "$wants"
     expect "the package upgrades over itself" rdpkg -i "$server"
     expect "the data survives an upgrade" test "$(cat "$data/trelvan.db")" = database
     expect "the changed settings survive an upgrade" grep -qx "port = 9191" "$conf"
     expect "a disabled service stays disabled" test ! -e "$wants"
     expect "the user is not made twice" test "$(grep -c "^trelvan-appserver:" "$root/etc/passwd")" = 1
-    DPKG_ROOT=$root DPKG_MAINTSCRIPT_PACKAGE=trelvan-appserver deb-systemd-helper enable trelvan-appserver.service
+    unit_state enable
 
     # A remove keeps data and settings; a purge removes them and the service's links.
     expect "the package removes" rdpkg -r trelvan-appserver
@@ -223,6 +288,12 @@ check_install() {
     expect "it installs again after a purge" rdpkg -i "$server"
     expect "with the same user" test "$(user_line)" = "$user"
     expect "and a new data folder" test "$(stat -c '%u:%g %a' "$data")" = "$uid:$gid 750"
+    # What the administrator put beside the settings is not the package's to purge.
+    echo "certificate" >"$root/etc/trelvan-appserver/server.crt"
+    expect "the package purges again" rdpkg -P trelvan-appserver
+    expect "the purge removes the settings file" test ! -e "$conf"
+    expect "the purge keeps the administrator's certificate" \
+        test "$(cat "$root/etc/trelvan-appserver/server.crt")" = certificate
 
     # The client beside it: its webform library where the program looks for it.
     expect "the client package installs" rdpkg -i "$client"
@@ -234,6 +305,7 @@ check_install() {
 case $what in
 contents) check_contents ;;
 install) check_install ;;
+install-overlay) check_install_overlay ;;
 *) echo "usage: $0 contents|install DIR VERSION" >&2; exit 64 ;;
 esac
 

@@ -36,7 +36,7 @@ struct Winsock
     Winsock()
     {
         WSADATA data;
-        started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+        started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }
     ~Winsock()
     {

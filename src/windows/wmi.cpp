@@ -105,10 +105,11 @@ std::optional<std::wstring> wmiQuery(const wchar_t *nameSpace, const wchar_t *qu
         ComPtr<IWbemClassObject> object;
         ULONG returned = 0;
         const HRESULT hr = answer->Next(nextTimeoutMs, 1, object.out(), &returned);
-        if (hr == WBEM_S_FALSE || (SUCCEEDED(hr) && returned == 0))
+        // A timeout is a success code too, but the answer is not whole.
+        if (hr == WBEM_S_TIMEDOUT || FAILED(hr))
+            return std::nullopt;
+        if (hr == WBEM_S_FALSE || returned == 0)
             break;
-        if (hr != WBEM_S_NO_ERROR)
-            return std::nullopt; // failed or timed out
         Bstr mof;
         if (FAILED(object->GetObjectText(0, mof.out())) || !mof.get())
             return std::nullopt;

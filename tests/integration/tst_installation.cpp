@@ -94,6 +94,18 @@ private slots:
         }
     }
 
+    // A flag switched on in the file.
+    void flagFromFile()
+    {
+        const QString config = writeFile(QStringLiteral("plain.conf"), "no-tls = yes\n");
+        AppServerProcess server(AppServerProcess::Backend::Sqlite);
+        QVERIFY2(server.start({QStringLiteral("--config"), config}), qPrintable(server.error()));
+        QVERIFY(server.fingerprint().isEmpty());
+        QVERIFY(server.output().contains(QStringLiteral("http://")));
+        auto connection = server.anonymousConnection();
+        AppServerProcess::logInAs(*connection, QStringLiteral("BAYI"), QStringLiteral("BAYI123"));
+    }
+
     // What the package installs starts a server, given a database and state folder of the
     // test's own in place of the service's.
     void shippedSettingsAreAccepted()

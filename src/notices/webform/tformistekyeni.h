@@ -33,4 +33,4 @@ private:
 
 // The entry the client resolves after loading this library: shows the form at url
 // modally over parent and returns when it is closed.
-extern "C" void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url, const QByteArray *pin);
+extern "C" Q_DECL_EXPORT void trelvan_istek_formu_ac(QWidget *parent, const QUrl *url, const QByteArray *pin);
