@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Debian packages that scripts/packages.sh (or the tests' packages_build) made.
+# Checks the Debian packages that scripts/packages.sh (or the tests' packages_build) made;
+# VERSION is theirs, with the Debian revision (8.0.0-1).
 #   check-packages.sh contents DIR VERSION   what each package holds, its modes and owners,
 #                                            the unit, the desktop entry, lintian, the
 #                                            maintainer scripts
@@ -12,9 +13,10 @@ set -euo pipefail
 
 what=$1
 dir=$2
-version=$3
-client=$dir/trelvan_${version}-1_$(dpkg --print-architecture).deb
-server=$dir/trelvan-appserver_${version}-1_$(dpkg --print-architecture).deb
+debian_version=$3
+version=${debian_version%-*} # what the programs say: the version without its Debian revision
+client=$dir/trelvan_${debian_version}_$(dpkg --print-architecture).deb
+server=$dir/trelvan-appserver_${debian_version}_$(dpkg --print-architecture).deb
 work=$(mktemp -d)
 mode=""
 root=""
@@ -88,7 +90,7 @@ EOF
     # Control data: one version, the dependencies found by the library scan, the scripts.
     local deb field
     for deb in "$client" "$server"; do
-        expect "$(basename "$deb") has version $version-1" test "$(dpkg-deb -f "$deb" Version)" = "$version-1"
+        expect "$(basename "$deb") has version $debian_version" test "$(dpkg-deb -f "$deb" Version)" = "$debian_version"
         expect "$(basename "$deb") depends on the Qt libraries it links" \
             grep -q "libqt6core6" <<<"$(dpkg-deb -f "$deb" Depends)"
     done
@@ -222,7 +224,7 @@ check_install() {
     if unshare --mount --propagation private true 2>/dev/null; then
         echo "with dpkg in a chroot over this system"
         expect "the install as apt does it passes" \
-            unshare --mount --propagation private bash "$0" install-overlay "$dir" "$version"
+            unshare --mount --propagation private bash "$0" install-overlay "$dir" "$debian_version"
     else
         echo "note: no mount namespace here; the install as apt does it was not checked"
     fi

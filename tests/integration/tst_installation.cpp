@@ -2,36 +2,11 @@
 // server takes its settings from a file (the packaged service's) under its command line.
 
 #include "appserverprocess.h"
+#include "programrun.h"
 #include "trelvanversion.h"
 #include "tsqlconnection.h"
 
 #include <QtTest>
-
-namespace {
-
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
-
-Run run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
 
 class InstallationTest : public QObject
 {
@@ -61,7 +36,7 @@ private slots:
     {
         QFETCH(QString, program);
         QFETCH(QString, name);
-        const Run r = run(program, {QStringLiteral("--version")});
+        const ProgramRun r = runProgram(program, {QStringLiteral("--version")});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("%1 %2\n").arg(name, QStringLiteral(TRELVAN_PROJECT_VERSION)));
         QCOMPARE(QLatin1StringView(trelvanVersion), QLatin1StringView(TRELVAN_PROJECT_VERSION));
@@ -134,7 +109,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, message);
         const QString config = writeFile(QStringLiteral("bad.conf"), text);
-        const Run r = run(QStringLiteral(TRELVAN_APPSERVER_PATH),
+        const ProgramRun r = runProgram(QStringLiteral(TRELVAN_APPSERVER_PATH),
                           {QStringLiteral("--config"), config, QStringLiteral("--db"), m_dir.filePath(QStringLiteral("x.db"))});
         QCOMPARE(r.code, 64);
         QVERIFY2(r.err.contains(config + message), qPrintable(r.err));
@@ -144,7 +119,7 @@ private slots:
     void missingSettingsFile()
     {
         const QString config = m_dir.filePath(QStringLiteral("none.conf"));
-        const Run r = run(QStringLiteral(TRELVAN_APPSERVER_PATH), {QStringLiteral("--config"), config});
+        const ProgramRun r = runProgram(QStringLiteral(TRELVAN_APPSERVER_PATH), {QStringLiteral("--config"), config});
         QCOMPARE(r.code, 64);
         QVERIFY2(r.err.contains(QStringLiteral("cannot read the settings file ") + config), qPrintable(r.err));
     }

@@ -1,6 +1,7 @@
 // trelvan-call against a running server: arguments by declared kind, output, exit codes.
 
 #include "appserverprocess.h"
+#include "programrun.h"
 
 #include <QtTest>
 
@@ -10,29 +11,17 @@ class TrelvanCallTest : public QObject
 
     AppServerProcess m_server;
 
-    struct Run
-    {
-        int code = -1;
-        QString out, err;
-    };
+    using Run = ProgramRun;
     // Logged in as the demo dealer unless told otherwise.
     Run call(QStringList args, quint16 port = 0, bool logIn = true)
     {
-        QProcess p;
         if (logIn)
             args = QStringList{QStringLiteral("--computer-id"), AppServerProcess::computerIdOf(QStringLiteral("BAYI")),
                                QStringLiteral("--user"), QStringLiteral("BAYI"),
                                QStringLiteral("--password"), QStringLiteral("BAYI123")} + args;
-        p.start(QStringLiteral(TRELVAN_CALL_PATH),
-                QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} +
-                    m_server.callTrust() + args);
-        Run r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.code = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runProgram(QStringLiteral(TRELVAN_CALL_PATH),
+                          QStringList{QStringLiteral("--port"), QString::number(port ? port : m_server.port())} +
+                              m_server.callTrust() + args);
     }
 
 private slots:
