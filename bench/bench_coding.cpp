@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     demo.stocks = argValue(argc, argv, "--stocks", QStringLiteral("100000")).toInt();
     QTemporaryDir dir;
     const QString db = argValue(argc, argv, "--db", dir.filePath(QStringLiteral("coding.sqlite")));
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+    if (const QString error = prepareDemoDatabase(db, demo); !error.isEmpty()) {
         std::fprintf(stderr, "bench_coding: %s\n", qPrintable(error));
         return 1;
     }

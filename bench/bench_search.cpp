@@ -148,7 +148,7 @@ int main(int argc, char **argv)
     QElapsedTimer generated;
     generated.start();
     const bool existed = QFileInfo::exists(db);
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+    if (const QString error = prepareDemoDatabase(db, demo); !error.isEmpty()) {
         std::fprintf(stderr, "bench_search: %s\n", qPrintable(error));
         return 1;
     }

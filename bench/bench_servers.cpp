@@ -142,7 +142,7 @@ private:
 // The demo world plus dealers accounts of their own, each with a user and a computer.
 bool prepareWorld(const QString &location, const DemoOptions &demo, int dealers)
 {
-    if (const QString error = database::prepare(location, demo); !error.isEmpty()) {
+    if (const QString error = prepareDemoDatabase(location, demo); !error.isEmpty()) {
         std::fprintf(stderr, "bench_servers: %s\n", qPrintable(error));
         return false;
     }

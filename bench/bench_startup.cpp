@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     server.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--web-port"),
                   QStringLiteral("0"), QStringLiteral("--db"),
-                  home.path() + QStringLiteral("/server.sqlite"), QStringLiteral("--stocks"),
+                  home.path() + QStringLiteral("/server.sqlite"), QStringLiteral("--demo"), QStringLiteral("--stocks"),
                   QStringLiteral("2000"), QStringLiteral("--register"),
                   QStringLiteral("BENCH-PC=BAYI")});
     QString log;

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString db =
         argValue(argc, argv, "--db", dir.filePath(QStringLiteral("stocklist.sqlite")));
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+    if (const QString error = prepareDemoDatabase(db, demo); !error.isEmpty()) {
         std::fprintf(stderr, "bench_stocklist: %s\n", qPrintable(error));
         return 1;
     }

@@ -35,7 +35,7 @@ public:
         m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                     QStringLiteral("--web-port"), QStringLiteral("0"),
-                                    QStringLiteral("--db"), db, QStringLiteral("--register"),
+                                    QStringLiteral("--db"), db, QStringLiteral("--demo"), QStringLiteral("--register"),
                                     QStringLiteral("BENCH-BAYI=BAYI"), QStringLiteral("--register"),
                                     QStringLiteral("BENCH-TEMSILCI=TEMSILCI")} +
                             extraArgs);

@@ -16,7 +16,7 @@ inline bool startDemoServer(ServerProcess &server, const DemoOptions &demo, cons
                             const QString &fileName, const QString &dbArgument)
 {
     const QString db = dbArgument.isEmpty() ? dir.filePath(fileName) : dbArgument;
-    if (const QString error = database::prepare(db, demo); !error.isEmpty()) {
+    if (const QString error = prepareDemoDatabase(db, demo); !error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }

@@ -23,7 +23,7 @@ register=()
 for user in TEMSILCI BOLGE BAYI3 BAYI4 PASIF; do
     register+=(--register "DEMO-$user=$user")
 done
-"$build/appserver/trelvan-appserver" --db "$db" --port "$rpc_port" --web-port "$web_port" \
+"$build/appserver/trelvan-appserver" --demo --db "$db" --port "$rpc_port" --web-port "$web_port" \
     "${register[@]}" >"$log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT INT TERM

@@ -21,7 +21,7 @@ trap cleanup EXIT INT TERM
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 web=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-"$build/appserver/trelvan-appserver" --db "$work/demo.sqlite" --port "$port" --web-port "$web" \
+"$build/appserver/trelvan-appserver" --demo --db "$work/demo.sqlite" --port "$port" --web-port "$web" \
     --register DEMO-BAYI=BAYI --register DEMO-TEMSILCI=TEMSILCI >"$work/server.log" 2>&1 &
 server=$!
 if ! timeout 60 bash -c "until grep -q 'listening on' '$work/server.log'; do kill -0 $server || exit 1; sleep 0.1; done"; then

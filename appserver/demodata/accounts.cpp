@@ -110,10 +110,10 @@ QList<DemoAccount> makeAccounts(const DemoContext &ctx)
     const auto cities = demowords::cities();
 
     RowWriter salesmanRows(ctx.db, QStringLiteral("saticilar"),
-                           {"saticino", "adi", "telefon", "mail", "bolge"});
+                           {"saticino", "kod", "adi", "telefon", "mail", "bolge"});
     for (const Salesman &s : salesmen) {
         const QString name = QString::fromUtf8(s.adi);
-        salesmanRows.add({s.saticino, name, QString::fromUtf8(s.telefon),
+        salesmanRows.add({s.saticino, QString::number(s.saticino), name, QString::fromUtf8(s.telefon),
                           asciiLower(name.section(u' ', 0, 0)) + u'.' +
                               asciiLower(name.section(u' ', 1)) + QStringLiteral("@trelvan.com.tr"),
                           QString::fromUtf8(s.bolge)});

@@ -33,3 +33,11 @@ struct DemoOptions
 
 // Fills an empty database inside the caller's transaction; throws RemoteError on failure.
 void fillDemoData(QSqlDatabase &db, const DemoOptions &options);
+
+// Opens the database at location for serving with the demo world: a new one (no schema yet)
+// is made and filled with options; one that holds the distributor's own data is refused.
+// Returns an error text, empty on success.
+QString prepareDemoDatabase(const QString &location, const DemoOptions &options);
+
+// The demo logins for the start-up banner: user, password, type, registered computer IDs.
+QString describeDemoLogins(const QString &location);

@@ -8,10 +8,6 @@
 
 namespace {
 
-const char *const stateNames[] = {
-    "Alındı",     "Onaylandı",   "Görüldü",       "Parçalı Hazırlandı",
-    "Hazırlandı", "Sevk Edildi", "Teslim Edildi", "İptal"};
-
 // How long ago an order of each state was placed, in days (index = state - 1).
 const int minAge[] = {0, 0, 1, 2, 2, 3, 6, 2};
 const int maxAge[] = {1, 2, 4, 7, 7, 25, 150, 150};
@@ -125,9 +121,6 @@ QList<DemoShipment> makeOrders(const DemoContext &ctx, const QList<DemoStock> &s
                                const DemoOptions &options)
 {
     DemoRandom rng(ctx.seed, "orders");
-    RowWriter states(ctx.db, QStringLiteral("siparisdurumlari"), {"durum", "adi"});
-    for (int i = 0; i < 8; ++i)
-        states.add({i + 1, QString::fromUtf8(stateNames[i])});
     if (stocks.isEmpty())
         return {};
 

@@ -14,10 +14,10 @@ void makeReportOrders(const DemoContext &ctx, int orders)
     if (orders <= 0)
         return;
     DemoRandom rng(ctx.seed, "report-orders");
-    RowWriter salesmanRows(ctx.db, QStringLiteral("saticilar"), {"saticino", "adi", "bolge"});
+    RowWriter salesmanRows(ctx.db, QStringLiteral("saticilar"), {"saticino", "kod", "adi", "bolge"});
     RowWriter accountRows(ctx.db, QStringLiteral("cariler"), {"carino", "carikod", "cariadi", "saticino"});
     for (int s = 0; s < salesmen; ++s) {
-        salesmanRows.add({firstSalesman + s, QStringLiteral("Rapor Satıcısı %1").arg(s + 1, 2, 10, QChar(u'0')),
+        salesmanRows.add({firstSalesman + s, QString::number(firstSalesman + s), QStringLiteral("Rapor Satıcısı %1").arg(s + 1, 2, 10, QChar(u'0')),
                           QStringLiteral("Rapor")});
         accountRows.add({firstAccount + s, QStringLiteral("R-%1").arg(s + 1, 4, 10, QChar(u'0')),
                          QStringLiteral("Rapor Bayisi %1").arg(s + 1), firstSalesman + s});

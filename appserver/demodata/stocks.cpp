@@ -1,5 +1,7 @@
 #include "stocks.h"
 
+#include "searchindex.h"
+
 #include "demorandom.h"
 #include "demowords.h"
 
@@ -262,14 +264,13 @@ QList<DemoStock> makeStocks(const DemoContext &ctx, int count)
                                ozelkod,
                                QString::fromUtf8(part.anagrup),
                                QString::fromUtf8(part.altgrup)};
-        QStringList codes{compact(ureticikodu)};
+        QStringList codes{ureticikodu};
         for (const QString &o : oems)
             if (!o.isEmpty()) {
                 searchable << o;
-                codes << compact(o);
+                codes << o;
             }
-        searchable.removeAll(QString());
-        const QString arama = foldForSearch(searchable.join(u' ') + u' ' + codes.join(u' '));
+        const QString arama = searchindex::searchText(searchable, codes);
 
         writer.add({stokno,
                     s.kod,

@@ -30,11 +30,14 @@ Stock requireStock(QSqlDatabase db, int stokno)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
-        "SELECT barkod, adi, listefiyat, kampfiyat, kdv FROM stoklar WHERE stokno = ?"));
+        "SELECT barkod, adi, listefiyat, kampfiyat, kdv, aktif, kod FROM stoklar WHERE stokno = ?"));
     q.addBindValue(stokno);
     database::exec(q);
     if (!q.next())
         throw RemoteError(QStringLiteral("Stok bulunamadı: %1").arg(stokno));
+    // The distributor's catalogue no longer lists it: no new or changed lines of it.
+    if (q.value(5).toInt() != 1)
+        throw RemoteError(QStringLiteral("Bu ürün artık satılmıyor: %1").arg(q.value(6).toString()));
     return {stokno, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
             q.value(3).toDouble(), q.value(4).toDouble()};
 }

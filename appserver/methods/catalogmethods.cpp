@@ -191,7 +191,7 @@ DataTable stockTable(QSqlDatabase db, const Account &account, const QString &whe
             "       s.marka, s.model, s.anagrup, s.kalan, s.pkod, s.kdv, s.alinansiparis,"
             "       s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
             "       EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
-            "  FROM stoklar s WHERE %1"
+            "  FROM stoklar s WHERE s.aktif = 1 AND (%1)"
             " ORDER BY s.kalan DESC, s.adi%2, s.stokno")
             .arg(where, database::byCodeOrder(db)),
         values);

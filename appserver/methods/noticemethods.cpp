@@ -49,8 +49,8 @@ void balonGetir(CallContext &ctx)
                    intColumn("DUYURU"), floatColumn("BAKIYE")});
     row.appendInt(
         countOf(db, QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = ?"), {carino}));
-    row.appendInt(countOf(db, QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE yeni <> 0")));
-    row.appendInt(countOf(db, QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kampfiyat > 0")));
+    row.appendInt(countOf(db, QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE yeni <> 0 AND aktif = 1")));
+    row.appendInt(countOf(db, QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kampfiyat > 0 AND aktif = 1")));
     row.appendInt(noticeScreenCount(db, ScreenKind::Announcement));
     // As BakiyelerVer2 lists them: still to deliver, on orders not cancelled (state 8).
     row.appendDouble(countOf(db,

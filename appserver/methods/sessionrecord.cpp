@@ -9,7 +9,9 @@ std::optional<RegisteredLogin> registeredLogin(QSqlDatabase db, const QString &c
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
-        "SELECT k.sirano, k.adi, k.sifre, k.aktif, k.musteritipi, k.mail,"
+        // A dealer whose account the ERP no longer lists logs in no more than an inactive user.
+        "SELECT k.sirano, k.adi, k.sifre, CASE WHEN k.aktif = 1 AND COALESCE(c.aktif, 1) = 1 THEN 1 ELSE 0 END,"
+        "       k.musteritipi, k.mail,"
         "       c.carino, c.carikod, c.cariadi,"
         "       s.saticino, s.adi, s.telefon, s.mail, k.saticino"
         "  FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"

@@ -126,6 +126,27 @@ AppServerProcess::~AppServerProcess()
     }
 }
 
+bool AppServerProcess::servesDemoWorld(const QString &location) const
+{
+    if (!m_demoWorld)
+        return false;
+    // A file the test has not made is made by the server, with its own mode.
+    if (!database::isPostgres(location) && !QFile::exists(location))
+        return true;
+    const QString name = QStringLiteral("testcontents-%1").arg(quintptr(this));
+    bool own = false;
+    {
+        QSqlDatabase db = database::open(location, name);
+        try {
+            own = database::contentsOf(db) == database::Contents::Own;
+        } catch (const TrelvanError &) {
+            // a damaged database: the server says what is wrong with it
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return !own;
+}
+
 bool AppServerProcess::launch(const QStringList &extraArgs)
 {
     // A restart reads only what the new process prints.
@@ -145,11 +166,11 @@ bool AppServerProcess::launch(const QStringList &extraArgs)
         });
     }
 #endif
-    m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                    QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                QStringLiteral("--web-port"), QStringLiteral("0"),
-                                } + databaseArguments() +
-                        extraArgs);
+    QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")};
+    args += databaseArguments();
+    if (servesDemoWorld(m_databaseInUse) && !extraArgs.contains(QStringLiteral("--demo")))
+        args << QStringLiteral("--demo");
+    m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH), args + extraArgs);
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();
         return false;

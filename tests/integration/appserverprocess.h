@@ -33,6 +33,9 @@ public:
     // Starts the server as start() does and kills it (SIGKILL) the moment it prints text:
     // true when it did, before it came up.
     bool killWhenPrinted(const QStringList &extraArgs, const QString &text);
+    // Before start(): whether the server gets --demo. By default it does, unless its database
+    // holds the distributor's own data already (a test's fixture world made by init).
+    void setDemoWorld(bool demo) { m_demoWorld = demo; }
     // Before start(): the server runs with at most this many open files (soft and hard).
     void setOpenFileLimit(int files) { m_openFileLimit = files; }
     qint64 processId() const { return m_process.processId(); }
@@ -88,6 +91,7 @@ public:
 
 private:
     bool launch(const QStringList &extraArgs);
+    bool servesDemoWorld(const QString &location) const;
     bool prepareTestLogins();
     // A server that encrypts is trusted by the fingerprint it printed.
     void trustServer(TSQLConnection &connection) const;
@@ -100,6 +104,7 @@ private:
     quint16 m_webPort = 0;
     QString m_webRoot;
     int m_openFileLimit = 0;
+    bool m_demoWorld = true;
     QString m_user, m_password; // whom connection() logs in as
     QString m_fingerprint;
     struct UserClient;

@@ -126,7 +126,7 @@ class DemoDataTest : public QObject
         options.today = testDay;
         QElapsedTimer timer;
         timer.start();
-        const QString error = database::prepare(path, options);
+        const QString error = prepareDemoDatabase(path, options);
         database::closeForThisThread(); // the thread's connection belongs to one file
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));

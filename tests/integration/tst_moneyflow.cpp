@@ -189,7 +189,7 @@ private slots:
         // The schema and demo accounts first, then our own fixture, then the server.
         DemoOptions demo;
         demo.stocks = 10;
-        const QString error = database::prepare(m_server.databasePath(), demo);
+        const QString error = prepareDemoDatabase(m_server.databasePath(), demo);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         {
             QSqlDatabase db = database::forThisThread(m_server.databasePath());

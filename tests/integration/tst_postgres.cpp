@@ -101,7 +101,7 @@ private slots:
             QSKIP("runs over the PostgreSQL cluster of TRELVAN_TEST_POSTGRES_DIR");
         DemoOptions demo;
         demo.stocks = 300;
-        const QString error = database::prepare(m_one.databasePath(), demo);
+        const QString error = prepareDemoDatabase(m_one.databasePath(), demo);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         {
             QSqlDatabase db = database::forThisThread(m_one.databasePath());

@@ -24,9 +24,6 @@ constexpr double day0 = 45658; // 1 January 2025
 // Orders per account and state: 6001 Alındı 2, Onaylandı 1, Sevk Edildi 1, İptal 1;
 // 6002 Alındı, Görüldü, Parçalı Hazırlandı; 6003 Hazırlandı, Sevk Edildi, Teslim Edildi.
 const QList<const char *> fixture = {
-    "INSERT INTO siparisdurumlari VALUES (1, 'Alındı'), (2, 'Onaylandı'), (3, 'Görüldü'),"
-    " (4, 'Parçalı Hazırlandı'), (5, 'Hazırlandı'), (6, 'Sevk Edildi'), (7, 'Teslim Edildi'), (8, "
-    "'İptal')",
     "INSERT INTO saticilar (saticino, adi) VALUES (1, 'Selin Öztürk'), (2, 'Murat Çelik')",
     "INSERT INTO cariler (carino, carikod, cariadi, saticino, il, ilce, yetkili, tel1, ind1, ind2, "
     "vade) VALUES"

@@ -51,7 +51,7 @@ class SchemaTest : public QObject
     {
         DemoOptions demo;
         demo.stocks = 50;
-        const QString error = database::prepare(server.databasePath(), demo);
+        const QString error = prepareDemoDatabase(server.databasePath(), demo);
         return error;
     }
 
@@ -65,7 +65,8 @@ private slots:
         const QStringList check = QStringList{QStringLiteral("--check")} + server.databaseArguments();
         Run r = appserver(check);
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(u"sound (schema version 3)"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("sound (schema version %1, the demo world)").arg(database::schemaVersion)),
+                 qPrintable(r.out));
 
         // The search index gone: said, and nothing made again by the check itself.
         QVERIFY(run(server.databasePath(), server.onPostgres() ? QStringLiteral("DROP INDEX stoklar_arama_trgm")
@@ -108,9 +109,19 @@ private slots:
     {
         AppServerProcess server;
         QCOMPARE(prepared(server), QString());
-        // As a version 2 database was: without the token table.
+        // As a version 2 database was: without the token table, nor what version 4 added.
         const QString location = server.databasePath();
-        QVERIFY(run(location, QStringLiteral("DROP TABLE oturumlar")));
+        for (const char *sql : {"DROP TABLE oturumlar", "DROP TABLE siparisgiden", "DROP TABLE aktarimsirasi",
+                                "DROP TABLE denetim", "DROP INDEX saticilar_kod", "DROP INDEX stoklar_kod",
+                                "DROP INDEX carihareketleri_erpkod", "DROP INDEX faturalar_evrakno",
+                                "DROP INDEX tahsilatlar_evrakno", "ALTER TABLE saticilar DROP COLUMN kod",
+                                "ALTER TABLE saticilar DROP COLUMN aktif", "ALTER TABLE cariler DROP COLUMN aktif",
+                                "ALTER TABLE cariler DROP COLUMN risklimiti", "ALTER TABLE stoklar DROP COLUMN aktif",
+                                "ALTER TABLE siparisler DROP COLUMN erpsiparisno",
+                                "ALTER TABLE carihareketleri DROP COLUMN erpkod", "ALTER TABLE webistekleri DROP COLUMN durum",
+                                "ALTER TABLE webistekleri DROP COLUMN neden", "ALTER TABLE webistekleri DROP COLUMN karar",
+                                "DELETE FROM ayarlar WHERE anahtar = 'veritabani'"})
+            QVERIFY2(run(location, QString::fromLatin1(sql)), sql);
         QVERIFY(run(location, server.onPostgres() ? QStringLiteral("UPDATE semasurumu SET surum = 2")
                                                   : QStringLiteral("PRAGMA user_version = 2")));
         const qint64 orders = scalarOf(database::forThisThread(location), QStringLiteral("SELECT COUNT(*) FROM siparisler")).toLongLong();
@@ -118,13 +129,16 @@ private slots:
         QCOMPARE(appserver(QStringList{QStringLiteral("--check")} + server.databaseArguments()).code, 1);
 
         QVERIFY2(server.start({QStringLiteral("--no-tls")}), qPrintable(server.error()));
-        QVERIFY2(server.output().contains(u"from version 2 to 3"), qPrintable(server.output()));
+        QVERIFY2(server.output().contains(QStringLiteral("from version 2 to %1").arg(database::schemaVersion)),
+                 qPrintable(server.output()));
         // The dealer's data is kept, and a login (which the new table serves) works.
         QVERIFY(server.connection());
         server.stop();
         QCOMPARE(scalarOf(database::forThisThread(location), QStringLiteral("SELECT COUNT(*) FROM siparisler")).toLongLong(),
                  orders);
         QVERIFY(scalarOf(database::forThisThread(location), QStringLiteral("SELECT COUNT(*) FROM oturumlar")).isValid());
+        // What it held can only have been the demo world.
+        QCOMPARE(database::contentsOf(database::forThisThread(location)), database::Contents::Demo);
         database::closeForThisThread();
         QCOMPARE(appserver(QStringList{QStringLiteral("--check")} + server.databaseArguments()).code, 0);
     }
@@ -137,10 +151,56 @@ private slots:
                                                                : QStringLiteral("PRAGMA user_version = 99")));
         database::closeForThisThread();
         QVERIFY(!server.start({QStringLiteral("--no-tls")}));
-        QVERIFY2(server.output().contains(u"schema version 99; this server knows up to 3"), qPrintable(server.output()));
+        QVERIFY2(server.output().contains(QStringLiteral("schema version 99; this server knows up to %1").arg(database::schemaVersion)),
+                 qPrintable(server.output()));
         const Run r = appserver(QStringList{QStringLiteral("--check")} + server.databaseArguments());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(u"run a newer server"), qPrintable(r.out));
+    }
+
+    // The server serves only a database made for it: the distributor's own (init) or the demo
+    // world (--demo), never one it made up on the spot with the demo's published passwords.
+    void onlyAMadeDatabaseIsServed()
+    {
+        AppServerProcess server;
+        server.setDemoWorld(false);
+        QVERIFY(!server.start({QStringLiteral("--no-tls")}));
+        QVERIFY2(server.output().contains(u"holds no Trelvan database") && server.output().contains(u"init --db") &&
+                     server.output().contains(u"--demo"),
+                 qPrintable(server.output()));
+        if (!server.onPostgres())
+            QVERIFY(!QFile::exists(server.databasePath()));
+        // Nor does a generator option stand for --demo.
+        QVERIFY(!server.start({QStringLiteral("--no-tls"), QStringLiteral("--stocks"), QStringLiteral("10")}));
+        QVERIFY2(server.output().contains(u"goes with --demo"), qPrintable(server.output()));
+
+        Run r = appserver(QStringList{QStringLiteral("init")} + server.databaseArguments());
+        QVERIFY2(r.code == 0, qPrintable(r.out));
+        r = appserver(QStringList{QStringLiteral("--check")} + server.databaseArguments());
+        QVERIFY2(r.code == 0 && r.out.contains(u"the distributor's own data"), qPrintable(r.out));
+        // A second init changes nothing.
+        r = appserver(QStringList{QStringLiteral("init")} + server.databaseArguments());
+        QVERIFY2(r.code == 1 && r.out.contains(u"holds a database already"), qPrintable(r.out));
+
+        // Served empty: no demo users, no registration of this machine, a clear refusal.
+        QVERIFY2(server.start({QStringLiteral("--no-tls")}), qPrintable(server.error()));
+        QVERIFY2(!server.output().contains(u"Demo logins") && !server.output().contains(u"registered for BAYI"),
+                 qPrintable(server.output()));
+        auto anonymous = server.anonymousConnection();
+        try {
+            AppServerProcess::logInAs(*anonymous, QStringLiteral("BAYI"), QStringLiteral("BAYI123"),
+                                      QStringLiteral("SOME-PC"));
+            QFAIL("an empty database let a demo login in");
+        } catch (const TrelvanError &e) {
+            QVERIFY2(!e.message().isEmpty(), "the refusal says nothing");
+        }
+        QCOMPARE(scalarOf(database::forThisThread(server.databasePath()), QStringLiteral("SELECT COUNT(*) FROM kullanicilar")).toInt(), 0);
+        database::closeForThisThread();
+        server.stop();
+
+        // The demo world is never poured into the distributor's database.
+        QVERIFY(!server.start({QStringLiteral("--no-tls"), QStringLiteral("--demo")}));
+        QVERIFY2(server.output().contains(u"start without --demo"), qPrintable(server.output()));
     }
 
     // A password never travels on the command line.

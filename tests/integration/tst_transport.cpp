@@ -153,7 +153,7 @@ private slots:
         config.databasePath = m_dir.filePath(QStringLiteral("server.sqlite"));
         DemoOptions demo;
         demo.stocks = 10;
-        QCOMPARE(database::prepare(config.databasePath, demo), QString());
+        QCOMPARE(prepareDemoDatabase(config.databasePath, demo), QString());
         QCOMPARE(database::registerComputer(config.databasePath,
                                             AppServerProcess::computerIdOf(QStringLiteral("BOLGE")),
                                             QStringLiteral("BOLGE")),

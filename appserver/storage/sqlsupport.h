@@ -53,3 +53,9 @@ void appendCell(DataTable &table, const QVariant &value);
 // Runs the prepared query and returns one table row per result row; the query selects the
 // columns in the table's order. Throws RemoteError.
 DataTable tableFromQuery(QSqlQuery &query, const QList<ColumnDef> &columns);
+
+// text for a NOT NULL column: Qt binds a null QString as NULL.
+inline QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}

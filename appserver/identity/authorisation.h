@@ -25,6 +25,7 @@ void authorise(const MethodInfo &method, const std::vector<WireValue> &params,
 
 bool mayActFor(const Identity &caller, int carino);
 
-// Reads the caller's type, account and salesman again; false when the user is gone or no
-// longer active.
+// Reads the caller's type, account and salesman again; false when the user is gone, no
+// longer active, no longer registered on the computer he logged in from, or his account
+// is inactive: each of these ends his login at his next call.
 bool refreshIdentity(Identity &caller, QSqlDatabase db);

@@ -11,7 +11,7 @@
 
 #include "errors.h"
 
-struct DemoOptions;
+#include <functional>
 
 // The database server cannot be reached, or went away during the call: a caller may try
 // again later. A change whose connection was lost as it was being saved may have been kept
@@ -23,7 +23,12 @@ class DatabaseUnavailable : public RemoteError
 
 namespace database {
 
-inline constexpr int schemaVersion = 3;
+inline constexpr int schemaVersion = 4;
+
+// What a database holds: no schema yet, the distributor's own data (made empty by init and
+// filled by imports), or the generated demo world. Kept in ayarlar under contentsKey.
+enum class Contents { Nothing, Own, Demo };
+inline constexpr char contentsKey[] = "veritabani";
 
 // True for a postgresql:// (or postgres://) location; anything else is a SQLite file.
 bool isPostgres(const QString &location);
@@ -39,12 +44,25 @@ QString stateFolder(const QString &location);
 // Where the server keeps its database when not told: the application-data folder.
 QString defaultPath();
 
-// Creates or upgrades the schema of the file at path and fills an empty database with
-// the demo data. Returns an error text, empty on success.
-QString prepare(const QString &path, const DemoOptions &demo);
+// How a database without a schema is made.
+struct NewDatabase
+{
+    Contents contents = Contents::Nothing; // Nothing: a database without a schema is left as it is
+    std::function<void(QSqlDatabase &)> fill; // runs in the transaction that makes the schema
+    QString announce;                         // logged before fill runs
+    bool onlyNew = false;                     // refuse a database that has a schema already
+};
 
-// Makes this server's schema in a new, empty database, without demo data (for a database
-// filled from elsewhere). Returns an error text, empty on success.
+// Opens the database at location for serving: a schema of an older version is brought
+// forward, one missing is made as `make` says. *contents tells what the database holds
+// afterwards (Nothing: no schema, and nothing was changed). Returns an error text, empty
+// on success.
+QString prepare(const QString &location, const NewDatabase &make, Contents *contents);
+// What the database on db holds.
+Contents contentsOf(QSqlDatabase db);
+
+// Makes this server's schema in a new, empty database of the distributor's own (init):
+// refused where a schema is there already. Returns an error text, empty on success.
 QString createSchema(const QString &location);
 
 // Registers computerId for the user named userName (replacing an earlier registration).
@@ -54,13 +72,10 @@ QString registerComputer(const QString &path, const QString &computerId, const Q
 QString registerComputerIfNew(const QString &path, const QString &computerId,
                               const QString &userName, bool *added);
 
-// The demo logins for the start-up banner: user, password, type, registered computer IDs.
-QString describeLogins(const QString &path);
-
 // Verifies that the database at location can be reached, has this server's schema and
 // its search index, without changing anything. Returns what it found wrong, empty when
-// nothing.
-QStringList check(const QString &location);
+// nothing; then *contents says what it holds.
+QStringList check(const QString &location, Contents *contents = nullptr);
 
 // Opens a connection of that name to the database at location; throws RemoteError.
 QSqlDatabase open(const QString &location, const QString &connectionName);

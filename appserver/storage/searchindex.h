@@ -29,4 +29,9 @@ QString wordCondition(const QSqlDatabase &db, const QString &word, const QString
 // empty when the word is too short for trigrams and every stock must be looked at.
 QString matchOf(const QString &word, const QString &compact);
 
+// What a stock is found by: its texts (code, barcode, names, brand, models, manufacturer
+// and OEM codes, ...) folded, then its codes once more without separators, so that
+// "0986-452-041" and "0986452041" meet. The one rule for stoklar.arama.
+QString searchText(const QStringList &texts, const QStringList &codes);
+
 } // namespace searchindex

@@ -1,8 +1,9 @@
--- The substitute application server's database. Amounts in Turkish lira, dates as day
+-- The application server's database, version 2. Amounts in Turkish lira, dates as day
 -- counts since 1899-12-30 (REAL), rates in percent. Statements are separated by ";" at
 -- the end of a line. The schema version is PRAGMA user_version in SQLite, the table
--- semasurumu in PostgreSQL, which reads this file with its own type names (database.cpp).
--- A new version appends to this file and adds its step as sql/to-<version>.sql.
+-- semasurumu in PostgreSQL, which reads these files with its own type names (database.cpp).
+-- Each table is written once: a new database is this file followed by every step
+-- to-<version>.sql in order; a new version adds its step and changes nothing here.
 
 -- People and accounts -----------------------------------------------------------------
 
@@ -325,17 +326,3 @@ CREATE TABLE webistekleri (         -- posts of the web request form
     bilgisayarid TEXT NOT NULL DEFAULT '',
     alanlar      TEXT NOT NULL DEFAULT ''    -- the posted fields as JSON
 );
-
--- Login tokens ---------------------------------------------------------------------------
-
-CREATE TABLE oturumlar (            -- tokens of servers that share a database (sessiontokens.h)
-    anahtar      TEXT PRIMARY KEY,          -- SHA-256 of the token, hex
-    kullanici    INTEGER NOT NULL,
-    kullaniciadi TEXT NOT NULL,
-    carino       INTEGER NOT NULL DEFAULT 0,
-    musteritipi  INTEGER NOT NULL DEFAULT 0,
-    saticino     INTEGER NOT NULL DEFAULT 0,
-    bilgisayarid TEXT NOT NULL DEFAULT '',
-    sonkullanim  BIGINT NOT NULL            -- milliseconds since the epoch
-);
-CREATE INDEX oturumlar_giris ON oturumlar(kullanici, bilgisayarid);

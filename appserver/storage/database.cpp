@@ -1,7 +1,5 @@
 #include "database.h"
 
-#include "accounts.h"
-#include "demodata.h"
 #include "errors.h"
 #include "passwords.h"
 #include "searchindex.h"
@@ -184,14 +182,31 @@ QStringList schemaStatements(const QString &file, const QSqlDatabase &db)
     return statements;
 }
 
-// The tables, or the indexes, the schema makes, for the check.
+// The files that bring a database of version `from` to this server's: a database without
+// a schema (0 or 1) starts with the first one, version 2.
+QStringList schemaFiles(int from)
+{
+    QStringList files;
+    if (from <= 1)
+        files << QStringLiteral("schema.sql");
+    for (int v = qMax(from + 1, 3); v <= schemaVersion; ++v)
+        files << QStringLiteral("to-%1.sql").arg(v);
+    return files;
+}
+
+// The tables, or the indexes, the schema makes (less those a later step drops), for the check.
 QStringList schemaObjects(const QSqlDatabase &db, const QString &kind)
 {
-    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind));
+    const QRegularExpression create(QStringLiteral("^CREATE (?:UNIQUE )?%1 (\\w+)").arg(kind));
+    const QRegularExpression drop(QStringLiteral("^DROP %1 (?:IF EXISTS )?(\\w+)").arg(kind));
     QStringList names;
-    for (const QString &sql : schemaStatements(QStringLiteral("schema.sql"), db))
-        if (const auto m = create.match(sql); m.hasMatch())
-            names << m.captured(1);
+    for (const QString &file : schemaFiles(0))
+        for (const QString &sql : schemaStatements(file, db)) {
+            if (const auto m = create.match(sql); m.hasMatch())
+                names << m.captured(1);
+            else if (const auto d = drop.match(sql); d.hasMatch())
+                names.removeAll(d.captured(1));
+        }
     return names;
 }
 
@@ -233,15 +248,11 @@ void migrate(QSqlDatabase db, int current)
     if (!db.transaction())
         throw RemoteError(db.lastError().text());
     QStringList steps;
-    if (current <= 1) {
-        if (current == 1)
-            for (const char *sql : dropV1)
-                steps << QString::fromUtf8(sql);
-        steps << schemaStatements(QStringLiteral("schema.sql"), db);
-    } else {
-        for (int v = current + 1; v <= schemaVersion; ++v)
-            steps << schemaStatements(QStringLiteral("to-%1.sql").arg(v), db);
-    }
+    if (current == 1)
+        for (const char *sql : dropV1)
+            steps << QString::fromUtf8(sql);
+    for (const QString &file : schemaFiles(qMax(current, 1)))
+        steps << schemaStatements(file, db);
     for (const QString &sql : steps)
         exec(db, sql);
     writeVersion(db, schemaVersion);
@@ -424,15 +435,20 @@ QString defaultPath()
            QStringLiteral("/trelvan-demo.sqlite");
 }
 
-QString prepare(const QString &location, const DemoOptions &demo)
+QString prepare(const QString &location, const NewDatabase &make, Contents *contents)
 {
+    if (contents)
+        *contents = Contents::Nothing;
     try {
         if (const QString error = checkLocation(location); !error.isEmpty())
             return error;
         const bool postgres = isPostgres(location);
-        if (!postgres)
+        if (!postgres) {
+            if (make.contents == Contents::Nothing && !QFile::exists(location))
+                return {};
             if (const QString error = createSqliteFile(location); !error.isEmpty())
                 return error;
+        }
         QSqlDatabase db = forThisThread(location);
         if (!postgres)
             exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -443,22 +459,30 @@ QString prepare(const QString &location, const DemoOptions &demo)
                                   "run a newer server")
                 .arg(current)
                 .arg(schemaVersion);
+        if (current == 0 && make.contents == Contents::Nothing)
+            return {};
+        if (current != 0 && make.onlyNew)
+            return QStringLiteral("%1 holds a database already (schema version %2); nothing was changed")
+                .arg(describeLocation(location))
+                .arg(current);
         if (current < schemaVersion)
             migrate(db, current);
-        QSqlQuery empty = query(db, QStringLiteral("SELECT COUNT(*) FROM kullanicilar"));
-        const bool noUsers = empty.next() && empty.value(0).toInt() == 0;
-        empty.finish(); // no statement may be left running: the search index may be rebuilt
-        if (noUsers) {
+        if (current == 0) {
             // A big demo catalogue takes a while: say what the wait is for.
-            qInfo().noquote() << QStringLiteral("filling the new database with demo data (%1 stocks)")
-                                     .arg(demo.stocks);
+            if (!make.announce.isEmpty())
+                qInfo().noquote() << make.announce;
             // The whole fill is one transaction: with the default 2 MB cache its pages would
             // spill to the log and be read back while it runs.
             if (!postgres)
                 exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
             if (!db.transaction())
                 return db.lastError().text();
-            fillDemoData(db, demo);
+            query(db, QStringLiteral("INSERT INTO ayarlar (anahtar, deger) VALUES (?, ?) "
+                                     "ON CONFLICT (anahtar) DO UPDATE SET deger = excluded.deger"),
+                  {QString::fromLatin1(contentsKey), make.contents == Contents::Demo ? QStringLiteral("demo")
+                                                                                     : QStringLiteral("kendi")});
+            if (make.fill)
+                make.fill(db);
             // Before any server serves: counters moved under a running one could hand out
             // an id it has just given.
             if (postgres)
@@ -470,33 +494,29 @@ QString prepare(const QString &location, const DemoOptions &demo)
         }
         searchindex::ensure(db);
         passwords::hashPlainPasswords(db);
+        if (contents)
+            *contents = contentsOf(db);
         return {};
     } catch (const TrelvanError &e) {
         return e.message();
     }
+}
+
+Contents contentsOf(QSqlDatabase db)
+{
+    if (readVersion(db) == 0)
+        return Contents::Nothing;
+    QSqlQuery q = query(db, QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = ?"),
+                        {QString::fromLatin1(contentsKey)});
+    return q.next() && q.value(0).toString() == QLatin1String("demo") ? Contents::Demo : Contents::Own;
 }
 
 QString createSchema(const QString &location)
 {
-    try {
-        if (const QString error = checkLocation(location); !error.isEmpty())
-            return error;
-        if (!isPostgres(location))
-            if (const QString error = createSqliteFile(location); !error.isEmpty())
-                return error;
-        QSqlDatabase db = forThisThread(location);
-        const PrepareLock lock(db);
-        if (const int current = readVersion(db); current != 0)
-            return QStringLiteral("%1 holds a schema already (version %2)").arg(location).arg(current);
-        migrate(db, 0);
-        searchindex::ensure(db);
-        return {};
-    } catch (const TrelvanError &e) {
-        return e.message();
-    }
+    return prepare(location, NewDatabase{Contents::Own, {}, {}, true}, nullptr);
 }
 
-QStringList check(const QString &location)
+QStringList check(const QString &location, Contents *contents)
 {
     if (const QString error = checkLocation(location); !error.isEmpty())
         return {error};
@@ -526,6 +546,8 @@ QStringList check(const QString &location)
                 problems << QStringLiteral("index %1 is missing").arg(index);
         if (const QString index = searchindex::problem(db); !index.isEmpty())
             problems << index;
+        if (problems.isEmpty() && contents)
+            *contents = contentsOf(db);
     } catch (const TrelvanError &e) {
         problems << e.message();
     }
@@ -573,37 +595,6 @@ QString registerComputerIfNew(const QString &path, const QString &computerId,
                               const QString &userName, bool *added)
 {
     return insertComputer(path, computerId, userName, false, added);
-}
-
-QString describeLogins(const QString &path)
-{
-    QString text = QStringLiteral("Demo logins (user / password / type / active / registered computer IDs):\n");
-    try {
-        const QSqlDatabase db = forThisThread(path);
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "SELECT k.adi, k.sifre, k.musteritipi, k.aktif,"
-            "       (SELECT %1 FROM bilgisayarlar b WHERE b.kullanici = k.sirano)"
-            "  FROM kullanicilar k ORDER BY k.sirano").arg(joinedList(db, QStringLiteral("bilgisayarid"))));
-        exec(q);
-        while (q.next()) {
-            // Only a demo login still on its first password is shown; the hash hides any other.
-            const QString name = q.value(0).toString();
-            const QString demo = demoPassword(name);
-            const QString shown = !demo.isEmpty() && passwords::verify(q.value(1).toString(), demo)
-                                      ? demo
-                                      : QStringLiteral("(changed)");
-            text += QStringLiteral("  %1 / %2 / %3 / %4 / %5\n")
-                        .arg(name, -9)
-                        .arg(shown, -10)
-                        .arg(q.value(2).toInt())
-                        .arg(q.value(3).toInt() == 1 ? QStringLiteral("active") : QStringLiteral("inactive"))
-                        .arg(q.value(4).toString().isEmpty() ? QStringLiteral("-") : q.value(4).toString());
-        }
-    } catch (const TrelvanError &e) {
-        text += e.message() + u'\n';
-    }
-    return text;
 }
 
 } // namespace database

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "errors.h"
+#include "pricing.h" // foldForSearch, compactCode
 #include "sqlsupport.h"
 
 #include <QDebug>
@@ -213,6 +214,17 @@ QString matchOf(const QString &word, const QString &compact)
     if (!compact.isEmpty())
         match += QStringLiteral(" OR sikistirilmis : ") + trigrams(compact);
     return match;
+}
+
+QString searchText(const QStringList &texts, const QStringList &codes)
+{
+    QStringList searchable = texts;
+    searchable.removeAll(QString());
+    QStringList compacted;
+    for (const QString &code : codes)
+        if (!code.isEmpty())
+            compacted << compactCode(code);
+    return foldForSearch(searchable.join(u' ') + u' ' + compacted.join(u' '));
 }
 
 } // namespace searchindex

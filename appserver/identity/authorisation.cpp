@@ -116,9 +116,12 @@ bool refreshIdentity(Identity &caller, QSqlDatabase db)
 {
     QSqlQuery q = database::query(
         db,
-        QStringLiteral("SELECT aktif, musteritipi, COALESCE(carino, 0), COALESCE(saticino, 0)"
-                       "  FROM kullanicilar WHERE sirano = ?"),
-        {caller.user});
+        QStringLiteral("SELECT k.aktif, k.musteritipi, COALESCE(k.carino, 0), COALESCE(k.saticino, 0)"
+                       "  FROM kullanicilar k"
+                       "  JOIN bilgisayarlar b ON b.kullanici = k.sirano AND b.bilgisayarid = ?"
+                       "  LEFT JOIN cariler c ON c.carino = k.carino"
+                       " WHERE k.sirano = ? AND COALESCE(c.aktif, 1) = 1"),
+        {caller.computerId, caller.user});
     if (!q.next() || q.value(0).toInt() != 1)
         return false;
     caller.type = q.value(1).toInt();

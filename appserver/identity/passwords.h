@@ -14,6 +14,9 @@ bool isHashed(const QString &stored);
 // Compares in constant time whichever way it is stored. At most a few verifications run
 // at once: each takes its memory on purpose.
 bool verify(const QString &stored, const QString &typed);
+// What a user who has no password yet holds: it looks hashed (never hashed again as plain
+// text) and no typed password verifies against it.
+inline constexpr char noPassword[] = "$argon2id$none";
 // Replaces every plain password in kullanicilar by its hash; returns how many.
 int hashPlainPasswords(QSqlDatabase db);
 

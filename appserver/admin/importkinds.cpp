@@ -1,0 +1,145 @@
+#include "importkinds.h"
+
+namespace imports {
+namespace {
+
+FieldSpec text(const char *name, int maxLength = 100, bool required = false)
+{
+    FieldSpec f{name, FieldType::Text};
+    f.maxLength = maxLength;
+    f.required = required;
+    return f;
+}
+
+FieldSpec of(const char *name, FieldType type, bool required = false)
+{
+    FieldSpec f{name, type};
+    f.required = required;
+    return f;
+}
+
+FieldSpec whole(const char *name, int minimum, int maximum, int whenEmpty = -1)
+{
+    FieldSpec f{name, FieldType::Whole};
+    f.minimum = minimum;
+    f.maximum = maximum;
+    f.whenEmpty = whenEmpty;
+    return f;
+}
+
+FieldSpec reference(const char *name, const char *column, const char *table, const char *code, const char *number)
+{
+    FieldSpec f{name, FieldType::Reference};
+    f.column = column;
+    f.refTable = table;
+    f.refCode = code;
+    f.refNumber = number;
+    return f;
+}
+
+QList<KindSpec> makeKinds()
+{
+    QList<KindSpec> kinds;
+    kinds.append({"salesmen", "the distributor's sales representatives", "saticilar", "saticino", "kod", "aktif",
+                  {text("kod", 20, true), text("adi", 100, true), text("telefon", 50), text("mail", 100),
+                   text("bolge", 50)}});
+    kinds.append({"dealers", "dealer accounts, with their discounts, salesman and risk limit", "cariler", "carino",
+                  "carikod", "aktif",
+                  {text("carikod", 30, true),
+                   text("cariadi", 200, true),
+                   reference("saticikod", "saticino", "saticilar", "kod", "saticino"),
+                   of("ind1", FieldType::Percent),
+                   of("ind2", FieldType::Percent),
+                   of("ind3", FieldType::Percent),
+                   of("ind4", FieldType::Percent),
+                   whole("vade", 0, 3650, 30),
+                   of("risklimiti", FieldType::Amount),
+                   of("aktif", FieldType::Flag),
+                   text("yetkili", 100),
+                   text("adres1", 200),
+                   text("adres2", 200),
+                   text("ilce", 50),
+                   text("il", 50),
+                   text("tel1", 50),
+                   text("tel2", 50),
+                   text("gsm", 50),
+                   text("email", 100),
+                   text("vergidairesi", 100),
+                   text("vergino", 20),
+                   text("ozelkod", 50),
+                   text("anagrup", 50),
+                   text("altgrup", 50)}});
+    KindSpec users{"users", "who logs in: dealers' staff and the distributor's salesmen", "kullanicilar", "sirano",
+                   "adi", "aktif",
+                   {text("adi", 50, true),
+                    whole("musteritipi", 0, 4, 0),
+                    reference("carikod", "carino", "cariler", "carikod", "carino"),
+                    reference("saticikod", "saticino", "saticilar", "kod", "saticino"),
+                    text("mail", 100),
+                    of("aktif", FieldType::Flag)}};
+    users.userPassword = true;
+    kinds.append(users);
+    KindSpec stocks{"stocks", "the catalogue: codes, names, OEM numbers, prices, VAT and stock state", "stoklar",
+                    "stokno", "kod", "aktif",
+                    {text("kod", 50, true),
+                     text("adi", 200, true),
+                     text("digeradi", 200),
+                     text("barkod", 50),
+                     text("marka", 50),
+                     text("model", 500),
+                     text("ureticikodu", 50),
+                     text("oemno", 50),
+                     text("oem1", 50),
+                     text("oem2", 50),
+                     text("oem3", 50),
+                     text("oem4", 50),
+                     text("finishkod", 50),
+                     text("dpkod", 50),
+                     text("pkod", 50),
+                     text("departman", 50),
+                     text("anagrup", 50),
+                     text("altgrup", 50),
+                     text("ozelkod", 50),
+                     text("birim", 20),
+                     text("renk", 50),
+                     text("beden", 50),
+                     of("listefiyat", FieldType::Amount, true),
+                     of("kampfiyat", FieldType::Amount),
+                     of("kdv", FieldType::VatRate, true),
+                     whole("durum", 0, 6),
+                     of("yeni", FieldType::Flag),
+                     of("kalan", FieldType::Amount)}};
+    stocks.searchText = true;
+    kinds.append(stocks);
+    return kinds;
+}
+
+} // namespace
+
+const QList<KindSpec> &tableKinds()
+{
+    static const QList<KindSpec> kinds = makeKinds();
+    return kinds;
+}
+
+const KindSpec *tableKind(const QString &name)
+{
+    for (const KindSpec &k : tableKinds())
+        if (name == QLatin1StringView(k.name))
+            return &k;
+    return nullptr;
+}
+
+QStringList kindNames()
+{
+    return {QStringLiteral("salesmen"), QStringLiteral("dealers"), QStringLiteral("users"), QStringLiteral("stocks"),
+            QStringLiteral("pictures")};
+}
+
+const QList<double> &vatRates()
+{
+    static const QList<double> rates{0, 1, 10, 20};
+    return rates;
+}
+
+} // namespace imports

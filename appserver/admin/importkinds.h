@@ -1,0 +1,59 @@
+#pragma once
+
+// The kinds of ERP export the import reads: for each, the table it writes, the ERP's key,
+// and its fields with their default column names (a file's header, or a mapping file,
+// says which column holds which field).
+
+#include <QList>
+#include <QString>
+
+namespace imports {
+
+enum class FieldType {
+    Text,    // up to maxLength characters
+    Amount,  // a number >= 0 (a price, a quantity)
+    Percent, // 0 to 100
+    VatRate, // one of the rates allowed
+    Whole,   // a whole number from minimum to maximum
+    Flag,    // 1/0, evet/hayır, yes/no, true/false, E/H
+    Reference, // the ERP code of a row of another kind, stored as its number
+};
+
+struct FieldSpec
+{
+    const char *name;    // the default column name, and the column it goes to
+    FieldType type;
+    bool required = false; // the file must have the column, every row a value
+    int maxLength = 100;   // Text
+    int minimum = 0, maximum = 0; // Whole
+    int whenEmpty = -1;           // Whole: what an empty cell stands for; -1: unknown (NULL)
+    const char *column = nullptr; // the table's column when it differs from name
+    // Reference: the table, its code column and its number column.
+    const char *refTable = nullptr, *refCode = nullptr, *refNumber = nullptr;
+
+    QString columnName() const { return QLatin1StringView(column ? column : name); }
+};
+
+struct KindSpec
+{
+    const char *name;        // as the command line spells it
+    const char *description; // for --help and the docs
+    const char *table;
+    const char *numberColumn; // the table's own number
+    const char *keyField;     // the ERP's key among fields
+    const char *activeColumn; // what a full file clears for rows it no longer lists; null: none
+    QList<FieldSpec> fields;
+    bool searchText = false; // stocks: their search text follows their fields
+    bool userPassword = false; // users: a new one gets no password until one is set
+};
+
+// The kinds a table file imports (pictures and orders states are read differently).
+const QList<KindSpec> &tableKinds();
+const KindSpec *tableKind(const QString &name);
+// Every kind's name, in the order a new database is best filled.
+QStringList kindNames();
+
+// The VAT rates a stock may carry.
+const QList<double> &vatRates();
+
+} // namespace imports

@@ -1,0 +1,281 @@
+// The distributor's own database: made empty by init, filled from the ERP's exports by
+// import (the sample files of the docs), a dealer approved from a registration request logs
+// in and finds the imported stocks at the prices his imported discounts give. Bad files are
+// refused row by row or whole, and change nothing; a dry run changes nothing; a replayed
+// delta changes nothing; a full file deactivates, never deletes.
+
+#include "appserverprocess.h"
+#include "database.h"
+#include "loginmessage.h"
+#include "programrun.h"
+#include "recordjson.h"
+#include "sqlscalar.h"
+#include "tservermethods1client.h"
+#include "tsqlconnection.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString samples = QStringLiteral(TRELVAN_SOURCE_DIR "/docs/samples/");
+
+} // namespace
+
+class ImportTest : public QObject
+{
+    Q_OBJECT
+
+    AppServerProcess m_server;
+    QTemporaryDir m_dir;
+
+    ProgramRun admin(const QStringList &words)
+    {
+        return runProgram(QStringLiteral(TRELVAN_APPSERVER_PATH), words + m_server.databaseArguments(), 60000);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &values = {})
+    {
+        const QVariant v = scalarOf(database::forThisThread(m_server.databasePath()), sql, values);
+        database::closeForThisThread();
+        return v;
+    }
+
+    // What the stocks and dealers hold, to tell that nothing changed.
+    QString fingerprint()
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) || '/' || SUM(listefiyat) || '/' || SUM(aktif) FROM stoklar")).toString() +
+               u'|' + scalar(QStringLiteral("SELECT COUNT(*) || '/' || SUM(ind1) FROM cariler")).toString() + u'|' +
+               scalar(QStringLiteral("SELECT COUNT(*) FROM denetim")).toString();
+    }
+
+    // Logs in as user from computerId with password; the session record and a client on it.
+    struct Login
+    {
+        std::unique_ptr<TSQLConnection> connection;
+        std::unique_ptr<TSonucBilgisi> session;
+        std::unique_ptr<TServerMethods1Client> client;
+    };
+    Login logIn(const QString &user, const QString &password, const QString &computerId)
+    {
+        Login l;
+        l.connection = m_server.anonymousConnection();
+        const login::Reply reply = l.connection->LogIn({computerId, user, password});
+        l.connection->Close();
+        if (reply.refused != login::Refusal::None)
+            throw RemoteError(login::refusalText(reply.refused));
+        l.session = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
+        l.connection->Open();
+        l.client = std::make_unique<TServerMethods1Client>(l.connection.get(), false);
+        return l;
+    }
+
+    static double netPriceOf(const DataTable &t, const QString &code)
+    {
+        const int kod = t.indexOf(u"STOK_KODU") >= 0 ? t.indexOf(u"STOK_KODU") : t.indexOf(u"KOD");
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (kod < 0 || t.toString(r, kod) == code)
+                return t.toDouble(r, t.indexOf(u"NETFIYAT"));
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.setDemoWorld(false);
+        ProgramRun r = admin({QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // The documented order: who sells, who buys, who logs in, what is sold.
+        for (const char *kind : {"salesmen", "dealers", "users", "stocks"}) {
+            r = admin({QStringLiteral("import"), QLatin1StringView(kind), samples + QLatin1StringView(kind) + QStringLiteral(".csv")});
+            QVERIFY2(r.code == 0, qPrintable(kind + (u' ' + r.out + r.err)));
+        }
+        QVERIFY2(m_server.start({QStringLiteral("--no-tls")}), qPrintable(m_server.error()));
+    }
+
+    void cleanup() { database::closeForThisThread(); }
+
+    void approvedDealerFindsImportedPrices()
+    {
+        // A request of the web form, as it stores one.
+        QVERIFY(database::query(database::forThisThread(m_server.databasePath()),
+                                QStringLiteral("INSERT INTO webistekleri (tarih, adres, bilgisayarid, alanlar) "
+                                               "VALUES (46000, '127.0.0.1', 'KAYA-PC-1', '{\"firmaadi\":\"Kaya Otomotiv\"}')"))
+                    .isActive());
+        const qint64 request = scalar(QStringLiteral("SELECT MAX(sirano) FROM webistekleri")).toLongLong();
+        ProgramRun r = admin({QStringLiteral("requests"), QStringLiteral("list"), QStringLiteral("--json")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"KAYA-PC-1"), qPrintable(r.out + r.err));
+        r = admin({QStringLiteral("requests"), QStringLiteral("approve"), QString::number(request), QStringLiteral("KAYA")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("KAYA"), QStringLiteral("--json")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString password =
+            QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("done")).toString().section(u' ', -1);
+        QVERIFY(!password.isEmpty());
+
+        // The approved computer logs in at once, and the dealer's 10 % apply to the list price.
+        Login kaya = logIn(QStringLiteral("KAYA"), password, QStringLiteral("KAYA-PC-1"));
+        DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get());
+        QCOMPARE(found.rowCount(), 1);
+        QCOMPARE(netPriceOf(found, QStringLiteral("MNN.W712")), 310.50);
+        // "1.250,50" read as Turkish: 1250.50 less 10 %.
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("0986452041"), kaya.session.get());
+        QCOMPARE(found.rowCount(), 1);
+        QCOMPARE(netPriceOf(found, QStringLiteral("BSH.0986452041")), 1125.45);
+
+        // A changed price reaches the running server's next search.
+        const QString changed = write(QStringLiteral("price.csv"), "kod;listefiyat;kdv;adi\nMNN.W712;400;20;YAĞ FİLTRESİ W712\n");
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), changed});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 changed"), qPrintable(r.out + r.err));
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get());
+        QCOMPARE(netPriceOf(found, QStringLiteral("MNN.W712")), 360.0);
+
+        // Revoked, the computer's login ends at its next call.
+        r = admin({QStringLiteral("computers"), QStringLiteral("revoke"), QStringLiteral("KAYA-PC-1")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY_THROWS_EXCEPTION(TrelvanError, kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get()));
+        r = admin({QStringLiteral("audit"), QStringLiteral("--json")});
+        for (const char *action : {"import", "approve", "register", "user-password", "revoke"})
+            QVERIFY2(r.out.contains(QStringLiteral("\"action\": \"%1\"").arg(QLatin1StringView(action))), action);
+    }
+
+    void badFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a required column missing") << "stocks" << QByteArray("kod;adi;kdv\nX1;A;20\n") << "no column for listefiyat";
+        QTest::newRow("a duplicate key") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;A;1;20\nX2;B;2;20\nX1;C;3;20\n") << "is on line 4 too";
+        QTest::newRow("a key too long") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\n" + QByteArray(60, 'K') + ";A;1;20\n") << "longer than 50";
+        QTest::newRow("a negative price") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;A;-5;20\n") << "negative";
+        QTest::newRow("a price that is no number") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;A;12 TL;20\n") << "not a number";
+        QTest::newRow("a thousand or a fraction") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;A;1.234;20\n") << "could be a thousand";
+        QTest::newRow("a VAT rate not allowed") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;A;5;19,01\n") << "is not a VAT rate";
+        QTest::newRow("an unknown salesman") << "dealers" << QByteArray("carikod;cariadi;saticikod\nD9;Yeni Bayi;S99\n") << "no saticilar has the code S99";
+        QTest::newRow("a dealer user without his account") << "users" << QByteArray("adi;musteritipi\nYENI;0\n") << "needs his account";
+        QTest::newRow("text converted twice") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;YAÄž FÄ°LTRESÄ°;5;20\n") << "converted twice";
+        QTest::newRow("an empty file") << "stocks" << QByteArray("") << "is empty";
+        QTest::newRow("a header alone") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\n") << "no rows";
+        QTest::newRow("a quote never closed") << "stocks" << QByteArray("kod;adi;listefiyat;kdv\nX1;\"A;5;20\n") << "never closed";
+        QTest::newRow("UTF-16") << "stocks" << QByteArray("\xFF\xFEk\0o\0d\0") << "UTF-16";
+        QTest::newRow("a legacy workbook") << "stocks" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "legacy .xls";
+        QTest::newRow("an unknown kind") << "parts" << QByteArray("kod\nX\n") << "no kind parts";
+    }
+
+    void badFilesChangeNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        const QString before = fingerprint();
+        const QString file = write(QStringLiteral("bad.csv"), bytes);
+        QFile::remove(file + QStringLiteral(".rejected.csv"));
+        const ProgramRun r = admin({QStringLiteral("import"), kind, file});
+        QVERIFY2(r.code == 1 || r.code == 64, qPrintable(r.out + r.err));
+        QString reported = r.err;
+        QFile rejects(file + QStringLiteral(".rejected.csv"));
+        if (rejects.open(QIODevice::ReadOnly))
+            reported += QString::fromUtf8(rejects.readAll());
+        QVERIFY2(reported.contains(said), qPrintable(reported));
+        QCOMPARE(fingerprint(), before);
+    }
+
+    void windows1254IsRead()
+    {
+        QByteArray bytes("kod;adi;listefiyat;kdv\nTR.1;");
+        bytes += QByteArray("\xDE\x41\x46\x54 YA\xD0I \xDD\xC7 \xFE\x61\x66\x74", 18); // ŞAFT YAĞI İÇ şaft
+        bytes += ";10;20\n";
+        const ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), write(QStringLiteral("tr.csv"), bytes)});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT adi FROM stoklar WHERE kod = 'TR.1'")).toString(), QStringLiteral("ŞAFT YAĞI İÇ şaft"));
+    }
+
+    void keepGoodImportsTheRest()
+    {
+        const QString file = write(QStringLiteral("mixed.csv"), "kod,adi,listefiyat,kdv\nG1,İyi,\"1,5\",10\nG2,Kötü,abc,10\n");
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--keep-good"), QStringLiteral("--decimal"), QStringLiteral("comma")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 new") && r.out.contains(u"1 rejected"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE kod = 'G1'")).toDouble(), 1.5);
+        QFile rejects(file + QStringLiteral(".rejected.csv"));
+        QVERIFY(rejects.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(rejects.readAll());
+        QVERIFY2(text.contains(u"G2;Kötü;abc;10;3;listefiyat;not a number: abc"), qPrintable(text));
+    }
+
+    void dryRunShowsAndChangesNothing()
+    {
+        const QString file = write(QStringLiteral("dry.csv"), "kod;adi;listefiyat;kdv\nMNN.W712;YAĞ FİLTRESİ W712;999;20\nNEW.1;Yeni;1;20\n");
+        const QString report = m_dir.filePath(QStringLiteral("plan.csv"));
+        const QString before = fingerprint();
+        const ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--dry-run"),
+                                    QStringLiteral("--report"), report});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 new, 1 changed") && r.out.contains(u"dry run"), qPrintable(r.out + r.err));
+        QCOMPARE(fingerprint(), before);
+        QFile plan(report);
+        QVERIFY(plan.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(plan.readAll());
+        QVERIFY2(text.contains(u"2;MNN.W712;update;listefiyat;") && text.contains(u";999") && text.contains(u"3;NEW.1;create"),
+                 qPrintable(text));
+    }
+
+    void replayedDeltaChangesNothing()
+    {
+        const QString file = write(QStringLiteral("delta.csv"), "kod;adi;listefiyat;kdv\nD.1;Delta;7;20\n");
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--delta"), QStringLiteral("5")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString before = fingerprint();
+        for (const char *sequence : {"5", "4"}) {
+            r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--delta"), QLatin1StringView(sequence)});
+            QVERIFY2(r.code == 1 && r.err.contains(u"comes too late"), qPrintable(r.err));
+        }
+        QCOMPARE(fingerprint(), before);
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--delta"), QStringLiteral("6")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 unchanged"), qPrintable(r.out + r.err));
+    }
+
+    void fullFileDeactivatesNeverDeletes()
+    {
+        // A stock an order refers to.
+        QSqlDatabase db = database::forThisThread(m_server.databasePath());
+        const QVariant stock = scalarOf(db, QStringLiteral("SELECT stokno FROM stoklar WHERE kod = 'BSH.0986452041'"));
+        const QVariant account = scalarOf(db, QStringLiteral("SELECT carino FROM cariler WHERE carikod = '120.01.001'"));
+        QVERIFY(database::query(db, QStringLiteral("INSERT INTO siparisler (carino, tarih, verenidno) VALUES (?, 46000, 1)"), {account}).isActive());
+        QVERIFY(database::query(db, QStringLiteral("INSERT INTO siparissatirlari (idno, stokno, miktar, kdv, birimfiyat, ilkfiyat, tutar,"
+                                                   " indirimtutar, nettutar, netbirimfiyat, vergitutari, kdvlitutar, verenidno, tarih)"
+                                                   " VALUES ((SELECT MAX(idno) FROM siparisler), ?, 1, 20, 1, 1, 1, 0, 1, 1, 0.2, 1.2, 1, 46000)"),
+                                {stock}).isActive());
+        database::closeForThisThread();
+        const qint64 all = scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar")).toLongLong();
+
+        // Listing one stock of many: the wrong file, refused.
+        const QString file = write(QStringLiteral("full.csv"), "kod;adi;listefiyat;kdv\nMNN.W712;YAĞ FİLTRESİ W712;400;20\n");
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--full")});
+        QVERIFY2(r.code == 1 && r.err.contains(u"the wrong file?"), qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT SUM(aktif) FROM stoklar")).toLongLong(), all);
+
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--full"), QStringLiteral("--force")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar")).toLongLong(), all);
+        QCOMPARE(scalar(QStringLiteral("SELECT SUM(aktif) FROM stoklar")).toLongLong(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM siparissatirlari WHERE stokno = ?"), {stock}).toLongLong(), 1);
+
+        // Listed again, active again.
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), samples + QStringLiteral("stocks.csv")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT aktif FROM stoklar WHERE stokno = ?"), {stock}).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportTest)
+#include "tst_import.moc"
