@@ -48,7 +48,8 @@ public:
                 sample.chop(1);
             if (!sample.isEmpty() && uchar(sample.back()) >= 0xC0)
                 sample.chop(1);
-            (void)probe.decode(sample);
+            const QString decoded = probe.decode(sample); // decode() is lazy: converting runs it
+            Q_UNUSED(decoded);
             m_utf8 = !probe.hasError();
         }
         if (start.trimmed().isEmpty()) {

@@ -64,8 +64,10 @@ class ImportTest : public QObject
     struct Login
     {
         std::unique_ptr<TSQLConnection> connection;
-        std::unique_ptr<TSonucBilgisi> session;
+        QString sessionJson;
         std::unique_ptr<TServerMethods1Client> client;
+        // A call takes its record along.
+        std::unique_ptr<TSonucBilgisi> session() const { return recordFromJson<TSonucBilgisi>(sessionJson.toUtf8()); }
     };
     Login logIn(const QString &user, const QString &password, const QString &computerId)
     {
@@ -75,7 +77,7 @@ class ImportTest : public QObject
         l.connection->Close();
         if (reply.refused != login::Refusal::None)
             throw RemoteError(login::refusalText(reply.refused));
-        l.session = recordFromJson<TSonucBilgisi>(reply.sessionJson.toUtf8());
+        l.sessionJson = reply.sessionJson;
         l.connection->Open();
         l.client = std::make_unique<TServerMethods1Client>(l.connection.get(), false);
         return l;
@@ -126,11 +128,11 @@ private slots:
 
         // The approved computer logs in at once, and the dealer's 10 % apply to the list price.
         Login kaya = logIn(QStringLiteral("KAYA"), password, QStringLiteral("KAYA-PC-1"));
-        DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get());
+        DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session());
         QCOMPARE(found.rowCount(), 1);
         QCOMPARE(netPriceOf(found, QStringLiteral("MNN.W712")), 310.50);
         // "1.250,50" read as Turkish: 1250.50 less 10 %.
-        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("0986452041"), kaya.session.get());
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("0986452041"), kaya.session());
         QCOMPARE(found.rowCount(), 1);
         QCOMPARE(netPriceOf(found, QStringLiteral("BSH.0986452041")), 1125.45);
 
@@ -138,13 +140,13 @@ private slots:
         const QString changed = write(QStringLiteral("price.csv"), "kod;listefiyat;kdv;adi\nMNN.W712;400;20;YAĞ FİLTRESİ W712\n");
         r = admin({QStringLiteral("import"), QStringLiteral("stocks"), changed});
         QVERIFY2(r.code == 0 && r.out.contains(u"1 changed"), qPrintable(r.out + r.err));
-        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get());
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session());
         QCOMPARE(netPriceOf(found, QStringLiteral("MNN.W712")), 360.0);
 
         // Revoked, the computer's login ends at its next call.
         r = admin({QStringLiteral("computers"), QStringLiteral("revoke"), QStringLiteral("KAYA-PC-1")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY_THROWS_EXCEPTION(TrelvanError, kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session.get()));
+        QVERIFY_THROWS_EXCEPTION(TrelvanError, kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session()));
         r = admin({QStringLiteral("audit"), QStringLiteral("--json")});
         for (const char *action : {"import", "approve", "register", "user-password", "revoke"})
             QVERIFY2(r.out.contains(QStringLiteral("\"action\": \"%1\"").arg(QLatin1StringView(action))), action);
@@ -194,7 +196,7 @@ private slots:
     void windows1254IsRead()
     {
         QByteArray bytes("kod;adi;listefiyat;kdv\nTR.1;");
-        bytes += QByteArray("\xDE\x41\x46\x54 YA\xD0I \xDD\xC7 \xFE\x61\x66\x74", 18); // ŞAFT YAĞI İÇ şaft
+        bytes += QByteArray("\xDE\x41\x46\x54 YA\xD0I \xDD\xC7 \xFE\x61\x66\x74", 17); // ŞAFT YAĞI İÇ şaft
         bytes += ";10;20\n";
         const ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), write(QStringLiteral("tr.csv"), bytes)});
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -247,14 +249,15 @@ private slots:
     void fullFileDeactivatesNeverDeletes()
     {
         // A stock an order refers to.
+        const QVariant stock = scalar(QStringLiteral("SELECT stokno FROM stoklar WHERE kod = 'BSH.0986452041'"));
+        const QVariant account = scalar(QStringLiteral("SELECT carino FROM cariler WHERE carikod = '120.01.001'"));
         QSqlDatabase db = database::forThisThread(m_server.databasePath());
-        const QVariant stock = scalarOf(db, QStringLiteral("SELECT stokno FROM stoklar WHERE kod = 'BSH.0986452041'"));
-        const QVariant account = scalarOf(db, QStringLiteral("SELECT carino FROM cariler WHERE carikod = '120.01.001'"));
         QVERIFY(database::query(db, QStringLiteral("INSERT INTO siparisler (carino, tarih, verenidno) VALUES (?, 46000, 1)"), {account}).isActive());
         QVERIFY(database::query(db, QStringLiteral("INSERT INTO siparissatirlari (idno, stokno, miktar, kdv, birimfiyat, ilkfiyat, tutar,"
                                                    " indirimtutar, nettutar, netbirimfiyat, vergitutari, kdvlitutar, verenidno, tarih)"
                                                    " VALUES ((SELECT MAX(idno) FROM siparisler), ?, 1, 20, 1, 1, 1, 0, 1, 1, 0.2, 1.2, 1, 46000)"),
                                 {stock}).isActive());
+        db = QSqlDatabase();
         database::closeForThisThread();
         const qint64 all = scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar")).toLongLong();
 
