@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 
 // Creates the database at location and runs inserts (UTF-8 SQL); an error text, empty on
-// success. The fixture must hold a user, or the server fills the demo data in at its start.
+// success. The database is of the distributor's own kind (init): the server serves it without --demo.
 inline QString createFixtureWorld(const QString &location, const QList<const char *> &inserts)
 {
     QString error = database::createSchema(location);
