@@ -22,7 +22,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char *argv[])
 {

@@ -2,6 +2,9 @@
 #include "commandline.h"
 #include "commands.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 int runAuditCommand(const QStringList &words)
 {
     admin::CommandLine line(QStringLiteral("audit"),
@@ -38,7 +41,9 @@ int runAuditCommand(const QStringList &words)
                                 QStringLiteral("ACTION"), QStringLiteral("OBJECT"), QStringLiteral("DETAILS")},
                                {}};
         for (const audit::Entry &e : audit::entries(line.db(), since, line.parser().value(actionOpt), limit))
-            listing.rows.append({e.id, e.when.toString(Qt::ISODate), e.who, e.action, e.object, e.details});
+            listing.rows.append({e.id, e.when.toString(Qt::ISODate), e.who, e.action, e.object,
+                                 line.json() ? QJsonDocument::fromJson(e.details.toUtf8()).object().toVariantMap()
+                                             : QVariant(e.details)});
         line.print(listing);
         return admin::exitDone;
     });

@@ -225,7 +225,7 @@ bool looksConvertedTwice(const QString &text)
     return false;
 }
 
-std::unique_ptr<TableFile> openCsvFile(const QString &path, QString *error)
+static std::unique_ptr<TableFile> openCsvFile(const QString &path, QString *error)
 {
     auto file = std::make_unique<CsvFile>(path);
     if (!file->open(error))

@@ -26,24 +26,42 @@ int userNumber(QSqlDatabase db, const QString &name)
     return q.value(0).toInt();
 }
 
-QVariant accountNumber(QSqlDatabase db, const QString &code)
+// The number of the row whose code column holds code; null for no code. what names the
+// row in the refusal.
+QVariant numberOfCode(QSqlDatabase db, const QString &code, const char *table, const char *codeColumn,
+                      const char *numberColumn, const char *what)
 {
     if (code.isEmpty())
         return QVariant(QMetaType(QMetaType::Int));
-    QSqlQuery q = database::query(db, QStringLiteral("SELECT carino FROM cariler WHERE carikod = ?"), {code});
+    QSqlQuery q = database::query(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                          .arg(QLatin1StringView(numberColumn), QLatin1StringView(table),
+                                               QLatin1StringView(codeColumn)),
+                                  {code});
     if (!q.next())
-        throw admin::Refusal(QStringLiteral("no dealer account has the code %1").arg(code));
+        throw admin::Refusal(QStringLiteral("no %1 has the code %2").arg(QLatin1StringView(what), code));
     return q.value(0);
+}
+
+QVariant accountNumber(QSqlDatabase db, const QString &code)
+{
+    return numberOfCode(db, code, "cariler", "carikod", "carino", "dealer account");
 }
 
 QVariant salesmanNumber(QSqlDatabase db, const QString &code)
 {
-    if (code.isEmpty())
-        return QVariant(QMetaType(QMetaType::Int));
-    QSqlQuery q = database::query(db, QStringLiteral("SELECT saticino FROM saticilar WHERE kod = ?"), {code});
+    return numberOfCode(db, code, "saticilar", "kod", "saticino", "salesman");
+}
+
+// Who computerId is registered for: his number and name, or nullopt.
+std::optional<std::pair<int, QString>> holderOf(QSqlDatabase db, const QString &computerId)
+{
+    QSqlQuery q = database::query(
+        db, QStringLiteral("SELECT k.sirano, k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
+                           " WHERE b.bilgisayarid = ?"),
+        {computerId});
     if (!q.next())
-        throw admin::Refusal(QStringLiteral("no salesman has the code %1").arg(code));
-    return q.value(0);
+        return std::nullopt;
+    return std::pair{q.value(0).toInt(), q.value(1).toString()};
 }
 
 void checkType(int type, const QVariant &account, const QVariant &salesman)
@@ -203,15 +221,10 @@ QString registerComputer(QSqlDatabase db, const QString &computerId, const QStri
         throw admin::Refusal(QStringLiteral("a computer ID has 1 to 100 characters"));
     const int number = userNumber(db, userName);
     QString before;
-    QSqlQuery had = database::query(
-        db, QStringLiteral("SELECT k.sirano, k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
-                           " WHERE b.bilgisayarid = ?"),
-        {id});
-    if (had.next()) {
-        before = had.value(1).toString();
-        endLogins(db, had.value(0).toInt(), id);
+    if (const auto had = holderOf(db, id)) {
+        before = had->second;
+        endLogins(db, had->first, id);
     }
-    had.finish();
     database::query(db,
                     QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici) VALUES (?, ?) "
                                    "ON CONFLICT (bilgisayarid) DO UPDATE SET kullanici = excluded.kullanici"),
@@ -223,15 +236,10 @@ QString registerComputer(QSqlDatabase db, const QString &computerId, const QStri
 
 void revokeComputer(QSqlDatabase db, const QString &computerId, const QString &who)
 {
-    QSqlQuery had = database::query(
-        db, QStringLiteral("SELECT k.sirano, k.adi FROM bilgisayarlar b JOIN kullanicilar k ON k.sirano = b.kullanici"
-                           " WHERE b.bilgisayarid = ?"),
-        {computerId});
-    if (!had.next())
+    const auto had = holderOf(db, computerId);
+    if (!had)
         throw admin::Refusal(QStringLiteral("the computer ID %1 is not registered").arg(computerId));
-    const int user = had.value(0).toInt();
-    const QString name = had.value(1).toString();
-    had.finish();
+    const auto &[user, name] = *had;
     database::query(db, QStringLiteral("DELETE FROM bilgisayarlar WHERE bilgisayarid = ?"), {computerId});
     endLogins(db, user, computerId);
     audit::record(db, who, QStringLiteral("revoke"), computerId, {{QStringLiteral("user"), name}});

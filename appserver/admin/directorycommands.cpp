@@ -118,20 +118,33 @@ int usersList(const QString &command, const QStringList &words)
     });
 }
 
-// activate, deactivate, password: one NAME.
-int usersOne(const QString &command, const QStringList &words, const QString &description,
-             const std::function<QString(QSqlDatabase, const QString &)> &change)
+// activate, deactivate, password: one NAME, one change, and what it says.
+struct OneUser
 {
-    admin::CommandLine line(command, description);
-    line.addPositional(QStringLiteral("NAME"), QStringLiteral("The login name."));
-    if (const auto done = line.parse(words))
-        return *done;
-    return admin::runGuarded(command, [&] {
-        const QString name = line.positionalAt(0, QStringLiteral("the user's NAME"));
-        const QString said = inTransaction(line, [&](QSqlDatabase db) { return change(db, name); });
-        line.report(said, {{QStringLiteral("user"), directory::loginName(name)}, {QStringLiteral("done"), said}});
-        return admin::exitDone;
-    });
+    QString said;
+    QString password; // a one-time password it set
+};
+using OneUserChange = std::function<OneUser(QSqlDatabase, const QString &name, const QString &who)>;
+
+Action oneUserAction(const char *name, const char *summary, const char *description, OneUserChange change)
+{
+    return {name, summary, [description, change](const QString &command, const QStringList &words) {
+                admin::CommandLine line(command, QString::fromUtf8(description));
+                line.addPositional(QStringLiteral("NAME"), QStringLiteral("The login name."));
+                if (const auto done = line.parse(words))
+                    return *done;
+                return admin::runGuarded(command, [&] {
+                    const QString name = line.positionalAt(0, QStringLiteral("the user's NAME"));
+                    const OneUser result = inTransaction(
+                        line, [&](QSqlDatabase db) { return change(db, name, admin::CommandLine::who()); });
+                    QVariantMap json{{QStringLiteral("user"), directory::loginName(name)},
+                                     {QStringLiteral("done"), result.said}};
+                    if (!result.password.isEmpty())
+                        json.insert(QStringLiteral("password"), result.password);
+                    line.report(result.said, json);
+                    return admin::exitDone;
+                });
+            }};
 }
 
 int usersChange(const QString &command, const QStringList &words)
@@ -349,35 +362,30 @@ int requestsReject(const QString &command, const QStringList &words)
 
 int runUsersCommand(const QStringList &words)
 {
-    const QString who = admin::CommandLine::who();
     return dispatch(
         QStringLiteral("users"), QStringLiteral("The users who log in from the clients."),
         {{"add", "add a user (prints his one-time password)", usersAdd},
          {"list", "list users", usersList},
          {"change", "change a user's type, account, salesman or mail", usersChange},
-         {"activate", "let a user log in again",
-          [who](const QString &c, const QStringList &w) {
-              return usersOne(c, w, QStringLiteral("Lets a user log in again."), [who](QSqlDatabase db, const QString &n) {
-                  directory::setActive(db, n, true, who);
-                  return QStringLiteral("activated %1").arg(directory::loginName(n));
-              });
-          }},
-         {"deactivate", "stop a user's logins at once",
-          [who](const QString &c, const QStringList &w) {
-              return usersOne(c, w, QStringLiteral("Stops a user: his logins end at their next call."),
-                              [who](QSqlDatabase db, const QString &n) {
-                                  directory::setActive(db, n, false, who);
-                                  return QStringLiteral("deactivated %1").arg(directory::loginName(n));
-                              });
-          }},
-         {"password", "set a one-time password (prints it)",
-          [who](const QString &c, const QStringList &w) {
-              return usersOne(c, w, QStringLiteral("Sets a one-time password and prints it; the user's logins end."),
-                              [who](QSqlDatabase db, const QString &n) {
-                                  return QStringLiteral("one-time password of %1: %2")
-                                      .arg(directory::loginName(n), directory::resetPassword(db, n, who));
-                              });
-          }}},
+         oneUserAction("activate", "let a user log in again", "Lets a user log in again.",
+                       [](QSqlDatabase db, const QString &n, const QString &who) {
+                           directory::setActive(db, n, true, who);
+                           return OneUser{QStringLiteral("activated %1").arg(directory::loginName(n)), {}};
+                       }),
+         oneUserAction("deactivate", "stop a user's logins at once",
+                       "Stops a user: his logins end at their next call.",
+                       [](QSqlDatabase db, const QString &n, const QString &who) {
+                           directory::setActive(db, n, false, who);
+                           return OneUser{QStringLiteral("deactivated %1").arg(directory::loginName(n)), {}};
+                       }),
+         oneUserAction("password", "set a one-time password (prints it)",
+                       "Sets a one-time password and prints it; the user's logins end.",
+                       [](QSqlDatabase db, const QString &n, const QString &who) {
+                           const QString password = directory::resetPassword(db, n, who);
+                           return OneUser{QStringLiteral("one-time password of %1: %2")
+                                              .arg(directory::loginName(n), password),
+                                          password};
+                       })},
         words);
 }
 

@@ -8,7 +8,6 @@
 #include "passwords.h"
 #include "pricing.h" // foldForSearch
 #include "searchindex.h"
-#include "settingsfile.h"
 #include "sqlsupport.h"
 #include "tablefile.h"
 
@@ -333,6 +332,9 @@ private:
                                               QLatin1StringView(m_kind.name), m_header.join(QStringLiteral(", "))));
         if (!ignored.isEmpty())
             m_notes << QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", ")));
+        for (int i = 0; i < m_kind.fields.size(); ++i)
+            m_fileSetsActive = m_fileSetsActive || (m_columnOf[i] >= 0 && m_kind.activeColumn &&
+                                                    m_kind.fields.at(i).columnName() == QLatin1StringView(m_kind.activeColumn));
     }
 
     void loadReferences()
@@ -411,7 +413,9 @@ private:
                     break;
                 }
                 QString why;
-                const QVariant v = typedValue(f, raw, m_options.decimal, &m_references[QLatin1StringView(f.name)], &why);
+                const auto codes = m_references.constFind(QLatin1StringView(f.name));
+                const QVariant v = typedValue(f, raw, m_options.decimal,
+                                              codes == m_references.constEnd() ? nullptr : &*codes, &why);
                 if (!why.isEmpty())
                     reject(plan, m_header.at(c), why);
                 fileValues[i] = v;
@@ -477,7 +481,7 @@ private:
                 }
             }
             // Listed again: active again, unless the file says otherwise.
-            if (m_kind.activeColumn && !it->active && !fileSetsActive())
+            if (m_kind.activeColumn && !it->active && !m_fileSetsActive)
                 plan.changes.append({QLatin1StringView(m_kind.activeColumn), QStringLiteral("0"), QStringLiteral("1")});
             plan.action = plan.changes.isEmpty() ? Action::Unchanged : Action::Update;
         }
@@ -496,14 +500,6 @@ private:
             if (QLatin1StringView(m_kind.fields.at(i).name) == QLatin1StringView(field))
                 return plan.values.value(i);
         return {};
-    }
-
-    bool fileSetsActive() const
-    {
-        for (int i = 0; i < m_kind.fields.size(); ++i)
-            if (m_columnOf[i] >= 0 && m_kind.fields.at(i).columnName() == QLatin1StringView(m_kind.activeColumn))
-                return true;
-        return false;
     }
 
     static QVariant emptyOf(const FieldSpec &f)
@@ -623,7 +619,7 @@ private:
         if (m_kind.userPassword)
             insertColumns << QStringLiteral("sifre");
         QString activeSet;
-        if (m_kind.activeColumn && !fileSetsActive())
+        if (m_kind.activeColumn && !m_fileSetsActive)
             activeSet = QStringLiteral(", %1 = 1").arg(QLatin1StringView(m_kind.activeColumn));
         QSqlQuery insert(m_db), update(m_db);
         if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -707,6 +703,7 @@ private:
     std::unique_ptr<TableFile> m_file;
     QStringList m_header;
     QList<int> m_columnOf; // per field, the file's column or -1
+    bool m_fileSetsActive = false; // the file has the column a full file would clear
     QStringList m_notes;
     QHash<QString, QHash<QString, qint64>> m_references;
     QHash<QString, Existing> m_existing;
