@@ -25,6 +25,7 @@ const Command commands[] = {
     {"computers", "register a computer ID for a user, list, revoke", runComputersCommand},
     {"requests", "the web form's registration requests: list, approve, reject", runRequestsCommand},
     {"import", "import an ERP export: stocks, dealers, salesmen, users (import --help)", runImportCommand},
+    {"export-orders", "deliver the dealers' orders to the ERP until it acknowledges them", runExportCommand},
     {"audit", "list who changed what", runAuditCommand},
     {"notify", "ask a running server to notify every registered client", runNotify},
 };

@@ -10,3 +10,4 @@ int runComputersCommand(const QStringList &words);
 int runRequestsCommand(const QStringList &words);
 int runAuditCommand(const QStringList &words);
 int runImportCommand(const QStringList &words);
+int runExportCommand(const QStringList &words);

@@ -13,7 +13,12 @@ namespace {
 QString kindsHelp()
 {
     QString text = QStringLiteral("KIND is one of, in the order a new database is best filled:\n");
-    for (const imports::KindSpec &k : imports::tableKinds()) {
+    QList<const imports::KindSpec *> kinds;
+    for (const imports::KindSpec &k : imports::tableKinds())
+        kinds << &k;
+    kinds << &imports::orderStatesKind();
+    for (const imports::KindSpec *kind : kinds) {
+        const imports::KindSpec &k = *kind;
         QStringList fields;
         for (const imports::FieldSpec &f : k.fields)
             fields << QLatin1StringView(f.name) + (f.required ? QStringLiteral("*") : QString());
@@ -84,7 +89,7 @@ int runImportCommand(const QStringList &words)
         o.file = line.positionalAt(1, QStringLiteral("the FILE"));
         if (line.positional().size() > 2)
             throw admin::UsageError(QStringLiteral("one KIND and one FILE"));
-        if (!imports::tableKind(o.kind))
+        if (!imports::kindNames().contains(o.kind))
             throw admin::UsageError(QStringLiteral("no kind %1 (one of: %2)")
                                         .arg(o.kind, imports::kindNames().join(QStringLiteral(", "))));
         if (p.isSet(fullOpt) && p.isSet(deltaOpt))

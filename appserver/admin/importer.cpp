@@ -2,9 +2,11 @@
 
 #include "audit.h"
 #include "commandline.h"
+#include "csvrecord.h"
 #include "database.h"
 #include "directory.h"
 #include "importkinds.h"
+#include "orderoutbox.h"
 #include "passwords.h"
 #include "pricing.h" // foldForSearch
 #include "searchindex.h"
@@ -23,6 +25,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 namespace imports {
 namespace {
@@ -44,6 +47,7 @@ QString actionName(Action a)
 struct Change
 {
     QString field, before, after;
+    qint64 target = 0; // the row it changes, where that is not the plan's own (an order line)
 };
 
 struct RowPlan
@@ -209,34 +213,16 @@ QHash<QString, QString> readMapping(const QString &path, const KindSpec &kind)
     return mapping;
 }
 
-QString csvCell(QString text)
-{
-    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r'))
-        text = u'"' + text.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-    return text;
-}
-
 void writeCsv(const QString &path, const QStringList &header, const std::function<void(QSaveFile &)> &rows)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw admin::Refusal(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
     out.write("\xEF\xBB\xBF"); // Excel opens UTF-8 by its mark
-    QStringList cells;
-    for (const QString &h : header)
-        cells << csvCell(h);
-    out.write((cells.join(u';') + QStringLiteral("\r\n")).toUtf8());
+    out.write(csvRecord(header));
     rows(out);
     if (!out.commit())
         throw admin::Refusal(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
-}
-
-void writeLine(QSaveFile &out, const QStringList &values)
-{
-    QStringList cells;
-    for (const QString &v : values)
-        cells << csvCell(v);
-    out.write((cells.join(u';') + QStringLiteral("\r\n")).toUtf8());
 }
 
 class Import
@@ -249,15 +235,16 @@ public:
             if (kind.keyField == QLatin1StringView(kind.fields.at(i).name))
                 m_keyIndex = i;
     }
+    virtual ~Import() = default;
 
     Summary run()
     {
         checkSequence();
         openFile();
         loadReferences();
-        loadExisting();
+        prepare();
         readRows();
-        planDeactivations();
+        finishPlans();
         Summary summary = count();
         writeReports(summary);
         if (m_options.dryRun)
@@ -273,7 +260,18 @@ public:
         return summary;
     }
 
-private:
+protected:
+    // What the kind reads of the database before the rows come.
+    virtual void prepare() { loadExisting(); }
+    // What a row that passed its fields' checks does: plan.action and its changes.
+    virtual void planRow(RowPlan &plan, const QVariantList &fileValues) { planTableRow(plan, fileValues); }
+    // Whether a key may be on one row of the file only.
+    virtual bool uniqueKeys() const { return true; }
+    // What follows from the rows together (a full file's deactivations).
+    virtual void finishPlans() { planDeactivations(); }
+    // Writes the plans inside the import's transaction; returns how many rows it went through.
+    virtual qint64 applyPlans() { return applyTablePlans(); }
+
     void say(const QString &phase, qint64 rows, double done)
     {
         if (m_options.progress)
@@ -429,7 +427,7 @@ private:
             plan.key = cells.value(m_columnOf[m_keyIndex]).trimmed();
             if (plan.action != Action::Reject)
                 planRow(plan, fileValues);
-            if (plan.action != Action::Reject && !plan.key.isEmpty()) {
+            if (plan.action != Action::Reject && !plan.key.isEmpty() && uniqueKeys()) {
                 if (const auto first = m_lineOfKey.constFind(plan.key); first != m_lineOfKey.constEnd()) {
                     reject(plan, m_header.at(m_columnOf[m_keyIndex]),
                            QStringLiteral("the key %1 is on line %2 too").arg(plan.key).arg(m_plans.at(*first).line));
@@ -453,7 +451,7 @@ private:
         say(QStringLiteral("read"), m_plans.size(), 1);
     }
 
-    void planRow(RowPlan &plan, const QVariantList &fileValues)
+    void planTableRow(RowPlan &plan, const QVariantList &fileValues)
     {
         const int n = int(m_kind.fields.size());
         if (m_ambiguous.contains(plan.key)) {
@@ -566,8 +564,8 @@ private:
                                  QStringList cells = p.cells;
                                  while (cells.size() < m_header.size())
                                      cells << QString();
-                                 writeLine(out, cells.mid(0, m_header.size()) +
-                                                    QStringList{QString::number(p.line), p.column, p.reason});
+                                 out.write(csvRecord(cells.mid(0, m_header.size()) +
+                                                    QStringList{QString::number(p.line), p.column, p.reason}));
                              }
                      });
         }
@@ -582,11 +580,11 @@ private:
                              const QString line = p.line > 0 ? QString::number(p.line) : QString();
                              if (p.action == Action::Update) {
                                  for (const Change &c : p.changes)
-                                     writeLine(out, {line, p.key, actionName(p.action), c.field, c.before, c.after});
+                                     out.write(csvRecord({line, p.key, actionName(p.action), c.field, c.before, c.after}));
                              } else if (p.action == Action::Reject) {
-                                 writeLine(out, {line, p.key, actionName(p.action), p.column, QString(), p.reason});
+                                 out.write(csvRecord({line, p.key, actionName(p.action), p.column, QString(), p.reason}));
                              } else {
-                                 writeLine(out, {line, p.key, actionName(p.action), QString(), QString(), QString()});
+                                 out.write(csvRecord({line, p.key, actionName(p.action), QString(), QString(), QString()}));
                              }
                          }
                  });
@@ -603,9 +601,8 @@ private:
         return searchindex::searchText(texts, codes);
     }
 
-    void apply(Summary &summary)
+    qint64 applyTablePlans()
     {
-        WriteTransaction tx(m_db);
         QStringList columns;
         for (const FieldSpec &f : m_kind.fields)
             columns << f.columnName();
@@ -670,6 +667,13 @@ private:
                 database::exec(m_db, QStringLiteral("DELETE FROM oturumlar WHERE kullanici IN "
                                                     "(SELECT sirano FROM kullanicilar WHERE aktif <> 1)"));
         }
+        return done;
+    }
+
+    void apply(Summary &summary)
+    {
+        WriteTransaction tx(m_db);
+        const qint64 done = applyPlans();
         if (m_options.mode == Mode::Delta)
             database::query(m_db,
                             QStringLiteral("INSERT INTO aktarimsirasi (tur, sira, zaman) VALUES (?, ?, ?) "
@@ -710,6 +714,227 @@ private:
     QSet<QString> m_ambiguous;
     QHash<QString, qsizetype> m_lineOfKey; // key -> index in m_plans
     QList<RowPlan> m_plans, m_deactivations;
+};
+
+// The order states of the schema, by number or by a word the ERP may use; a rejection by the
+// ERP is a cancellation too.
+struct StateWord
+{
+    int state = 0;
+    bool rejected = false;
+};
+std::optional<StateWord> orderStateOf(const QString &text)
+{
+    bool number = false;
+    const int n = text.toInt(&number);
+    if (number)
+        return n >= 1 && n <= 8 ? std::optional(StateWord{n, false}) : std::nullopt;
+    static const QHash<QString, StateWord> words{
+        {QStringLiteral("ALINDI"), {1, false}},       {QStringLiteral("RECEIVED"), {1, false}},
+        {QStringLiteral("ONAYLANDI"), {2, false}},    {QStringLiteral("ONAY"), {2, false}},
+        {QStringLiteral("KABUL"), {2, false}},        {QStringLiteral("ACCEPTED"), {2, false}},
+        {QStringLiteral("GORULDU"), {3, false}},      {QStringLiteral("SEEN"), {3, false}},
+        {QStringLiteral("PARCALIHAZIRLANDI"), {4, false}}, {QStringLiteral("PARCALI"), {4, false}},
+        {QStringLiteral("PARTIAL"), {4, false}},      {QStringLiteral("HAZIRLANDI"), {5, false}},
+        {QStringLiteral("PREPARED"), {5, false}},     {QStringLiteral("SEVKEDILDI"), {6, false}},
+        {QStringLiteral("SEVK"), {6, false}},         {QStringLiteral("SHIPPED"), {6, false}},
+        {QStringLiteral("TESLIMEDILDI"), {7, false}}, {QStringLiteral("TESLIM"), {7, false}},
+        {QStringLiteral("DELIVERED"), {7, false}},    {QStringLiteral("IPTAL"), {8, false}},
+        {QStringLiteral("CANCELLED"), {8, false}},    {QStringLiteral("CANCELED"), {8, false}},
+        {QStringLiteral("RED"), {8, true}},           {QStringLiteral("REDDEDILDI"), {8, true}},
+        {QStringLiteral("REJECTED"), {8, true}}};
+    const auto it = words.constFind(normalName(text));
+    return it == words.constEnd() ? std::nullopt : std::optional(*it);
+}
+
+constexpr int stateCancelled = 8;
+
+// order-states: what the ERP did with each order. A row names the order by its B2B number
+// and may carry the ERP's order number, its state, a note, and a stock's shipped quantity
+// (the whole of it so far, so a file imported twice changes nothing). The first answer
+// about an order in the outbox acknowledges it there.
+class OrderStateImport : public Import
+{
+public:
+    using Import::Import;
+
+protected:
+    void prepare() override {}
+    bool uniqueKeys() const override { return false; } // a row per order line
+    void finishPlans() override
+    {
+        if (m_options.mode == Mode::Full)
+            throw admin::Refusal(QStringLiteral("order states come as changes, not as a full file: import without "
+                                                "--full"));
+    }
+
+    void planRow(RowPlan &plan, const QVariantList &v) override
+    {
+        const qint64 number = v.at(0).toLongLong();
+        OrderNow *order = orderNamed(number);
+        if (!order) {
+            reject(plan, m_header.at(m_columnOf[0]), QStringLiteral("there is no order %1").arg(number));
+            return;
+        }
+        plan.number = number;
+        plan.values = v;
+        const QString erpNumber = v.at(1).toString().trimmed();
+        const QString stateText = v.at(2).toString().trimmed();
+        const QString stock = v.at(3).toString().trimmed();
+        const bool shippedGiven = m_columnOf[4] >= 0 && !plan.cells.value(m_columnOf[4]).trimmed().isEmpty();
+        const QString note = v.at(5).toString().trimmed();
+        OrderNow next = *order;
+        std::optional<StateWord> state;
+        if (!stateText.isEmpty() && !(state = orderStateOf(stateText))) {
+            reject(plan, m_header.at(m_columnOf[2]),
+                   QStringLiteral("%1 is no order state (1 to 8, or alındı, onaylandı, görüldü, parçalı, hazırlandı, "
+                                  "sevk, teslim, iptal, red)").arg(stateText));
+            return;
+        }
+        if (state)
+            next.state = state->state;
+        if (!erpNumber.isEmpty())
+            next.erpNumber = erpNumber;
+        if (!note.isEmpty())
+            next.note = note;
+        if (!next.outbox.isEmpty() && next.outbox != QLatin1String("kabul") && next.outbox != QLatin1String("red"))
+            next.outbox = state && state->rejected ? QStringLiteral("red") : QStringLiteral("kabul");
+        if (shippedGiven || !stock.isEmpty()) {
+            if (stock.isEmpty() || !shippedGiven) {
+                reject(plan, QString(), QStringLiteral("a shipped quantity (sevkedilen) goes with its stock (stokkod)"));
+                return;
+            }
+            double left = v.at(4).toDouble(), ordered = 0;
+            bool found = false;
+            for (LineNow &l : next.lines) {
+                if (l.stock != stock)
+                    continue;
+                found = true;
+                ordered += l.quantity;
+                l.delivered = qMin(l.quantity, left);
+                left -= l.delivered;
+            }
+            if (!found) {
+                reject(plan, m_header.at(m_columnOf[3]), QStringLiteral("order %1 has no line of %2").arg(number).arg(stock));
+                return;
+            }
+            if (left > 1e-9) {
+                reject(plan, m_header.at(m_columnOf[4]),
+                       QStringLiteral("%1 shipped, but order %2 has %3 of %4").arg(shown(v.at(4))).arg(number).arg(
+                           shown(ordered), stock));
+                return;
+            }
+        }
+        if (next.state == stateCancelled && order->state == stateCancelled && next.lines != order->lines) {
+            reject(plan, QString(), QStringLiteral("order %1 is cancelled: nothing more is shipped").arg(number));
+            return;
+        }
+        if (next.state != order->state)
+            plan.changes.append({QStringLiteral("durum"), QString::number(order->state), QString::number(next.state)});
+        if (next.erpNumber != order->erpNumber)
+            plan.changes.append({QStringLiteral("erpsiparisno"), order->erpNumber, next.erpNumber});
+        if (next.note != order->note)
+            plan.changes.append({QStringLiteral("bizimmesaj"), order->note, next.note});
+        if (next.outbox != order->outbox)
+            plan.changes.append({QStringLiteral("outbox"), order->outbox, next.outbox});
+        for (qsizetype i = 0; i < next.lines.size(); ++i)
+            if (next.lines.at(i).delivered != order->lines.at(i).delivered)
+                plan.changes.append({QStringLiteral("teslimedilen %1").arg(next.lines.at(i).stock),
+                                     shown(order->lines.at(i).delivered), shown(next.lines.at(i).delivered),
+                                     next.lines.at(i).line});
+        plan.action = plan.changes.isEmpty() ? Action::Unchanged : Action::Update;
+        if (plan.action == Action::Update)
+            *order = next; // the next row of the order starts from here
+    }
+
+    qint64 applyPlans() override
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        qint64 done = 0;
+        for (const RowPlan &p : m_plans) {
+            ++done;
+            if (p.action != Action::Update)
+                continue;
+            for (const Change &c : p.changes) {
+                if (c.field == QLatin1String("durum")) {
+                    database::query(m_db, QStringLiteral("UPDATE siparisler SET durum = ? WHERE idno = ?"),
+                                    {c.after.toInt(), p.number});
+                    // A cancelled order no longer holds its undelivered quantities on the stocks.
+                    if (c.after.toInt() == stateCancelled)
+                        database::query(m_db,
+                                        QStringLiteral("UPDATE stoklar SET alinansiparis = CASE WHEN alinansiparis > r.kalan"
+                                                       " THEN alinansiparis - r.kalan ELSE 0 END"
+                                                       "  FROM (SELECT stokno, SUM(miktar - teslimedilen) AS kalan"
+                                                       "          FROM siparissatirlari WHERE idno = ? GROUP BY stokno) r"
+                                                       " WHERE stoklar.stokno = r.stokno"),
+                                        {p.number});
+                } else if (c.field == QLatin1String("erpsiparisno")) {
+                    database::query(m_db, QStringLiteral("UPDATE siparisler SET erpsiparisno = ? WHERE idno = ?"),
+                                    {notNull(c.after), p.number});
+                } else if (c.field == QLatin1String("bizimmesaj")) {
+                    database::query(m_db, QStringLiteral("UPDATE siparisler SET bizimmesaj = ? WHERE idno = ?"),
+                                    {notNull(c.after), p.number});
+                } else if (c.field == QLatin1String("outbox")) {
+                    if (c.after == QLatin1String("red"))
+                        outbox::reject(m_db, p.number, valueOf(p, "not").toString(), now);
+                    else
+                        outbox::accept(m_db, p.number, valueOf(p, "erpsiparisno").toString().trimmed(), now);
+                } else if (c.target != 0) {
+                    const double delta = c.after.toDouble() - c.before.toDouble();
+                    database::query(m_db, QStringLiteral("UPDATE siparissatirlari SET teslimedilen = ? WHERE sirano = ?"),
+                                    {c.after.toDouble(), c.target});
+                    // What is shipped no longer waits on customer orders.
+                    database::query(m_db,
+                                    QStringLiteral("UPDATE stoklar SET alinansiparis = CASE WHEN alinansiparis > ?"
+                                                   " THEN alinansiparis - ? ELSE 0 END"
+                                                   " WHERE stokno = (SELECT stokno FROM siparissatirlari WHERE sirano = ?)"),
+                                    {delta, delta, c.target});
+                }
+            }
+        }
+        return done;
+    }
+
+private:
+    struct LineNow
+    {
+        qint64 line = 0;
+        QString stock;
+        double quantity = 0, delivered = 0;
+        bool operator==(const LineNow &o) const { return line == o.line && delivered == o.delivered; }
+    };
+    struct OrderNow
+    {
+        int state = 0;
+        QString erpNumber, note, outbox;
+        QList<LineNow> lines;
+    };
+
+    // The order as the rows so far leave it; null when there is none.
+    OrderNow *orderNamed(qint64 number)
+    {
+        if (const auto it = m_orders.find(number); it != m_orders.end())
+            return &*it;
+        QSqlQuery q = database::query(m_db,
+                                      QStringLiteral("SELECT o.durum, o.erpsiparisno, o.bizimmesaj, COALESCE(g.durum, '')"
+                                                     "  FROM siparisler o LEFT JOIN siparisgiden g ON g.idno = o.idno"
+                                                     " WHERE o.idno = ?"),
+                                      {number});
+        if (!q.next())
+            return nullptr;
+        OrderNow o{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), {}};
+        q.finish();
+        QSqlQuery l = database::query(m_db,
+                                      QStringLiteral("SELECT l.sirano, s.kod, l.miktar, l.teslimedilen"
+                                                     "  FROM siparissatirlari l JOIN stoklar s ON s.stokno = l.stokno"
+                                                     " WHERE l.idno = ? ORDER BY l.sirano"),
+                                      {number});
+        while (l.next())
+            o.lines.append({l.value(0).toLongLong(), l.value(1).toString(), l.value(2).toDouble(), l.value(3).toDouble()});
+        return &*m_orders.insert(number, o);
+    }
+
+    QHash<qint64, OrderNow> m_orders;
 };
 
 } // namespace
@@ -776,6 +1001,10 @@ bool parseNumber(const QString &text, Decimal decimal, double *value, QString *w
 
 Summary run(QSqlDatabase db, const Options &options)
 {
+    if (options.kind == QLatin1StringView(orderStatesKind().name)) {
+        OrderStateImport import(db, options, orderStatesKind());
+        return import.run();
+    }
     const KindSpec *kind = tableKind(options.kind);
     if (!kind)
         throw admin::UsageError(QStringLiteral("no kind %1 (one of: %2)").arg(options.kind, kindNames().join(QStringLiteral(", "))));

@@ -111,6 +111,15 @@ QList<KindSpec> makeKinds()
                      of("kalan", FieldType::Amount)}};
     stocks.searchText = true;
     kinds.append(stocks);
+    // What the order panel offers; a firm belongs to one cargo type.
+    kinds.append({"delivery-types", "the delivery types an order may ask for", "teslimtipleri", "sirano", "adi",
+                  nullptr, {text("adi", 100, true)}});
+    kinds.append({"cargo-types", "the cargo types an order may ask for", "kargotipleri", "sirano", "adi", nullptr,
+                  {text("adi", 100, true)}});
+    FieldSpec cargoType = reference("kargotipi", "kargotipi", "kargotipleri", "adi", "sirano");
+    cargoType.required = true;
+    kinds.append({"cargo-firms", "the cargo firms of each cargo type, with the warning shown when one is chosen",
+                  "kargofirmalari", "sirano", "adi", nullptr, {text("adi", 100, true), cargoType, text("uyari", 500)}});
     return kinds;
 }
 
@@ -120,6 +129,24 @@ const QList<KindSpec> &tableKinds()
 {
     static const QList<KindSpec> kinds = makeKinds();
     return kinds;
+}
+
+const KindSpec &orderStatesKind()
+{
+    static const KindSpec kind = [] {
+        FieldSpec order = whole("siparisno", 1, 2147483647);
+        order.required = true;
+        return KindSpec{"order-states",
+                        "each order's state coming back from the ERP: its order number, accepted, shipped quantities, "
+                        "cancelled",
+                        "siparisler",
+                        "idno",
+                        "siparisno",
+                        nullptr,
+                        {order, text("erpsiparisno", 50), text("durum", 30), text("stokkod", 50),
+                         of("sevkedilen", FieldType::Amount), text("not", 500)}};
+    }();
+    return kind;
 }
 
 const KindSpec *tableKind(const QString &name)
@@ -132,8 +159,10 @@ const KindSpec *tableKind(const QString &name)
 
 QStringList kindNames()
 {
-    return {QStringLiteral("salesmen"), QStringLiteral("dealers"), QStringLiteral("users"), QStringLiteral("stocks"),
-            QStringLiteral("pictures")};
+    QStringList names;
+    for (const KindSpec &k : tableKinds())
+        names << QLatin1StringView(k.name);
+    return names << QLatin1StringView(orderStatesKind().name);
 }
 
 const QList<double> &vatRates()

@@ -47,9 +47,11 @@ struct KindSpec
     bool userPassword = false; // users: a new one gets no password until one is set
 };
 
-// The kinds a table file imports (pictures and orders states are read differently).
+// The kinds a table file upserts row by row (order states and pictures are read differently).
 const QList<KindSpec> &tableKinds();
 const KindSpec *tableKind(const QString &name);
+// Each order's state coming back from the ERP, a row per order or per order line.
+const KindSpec &orderStatesKind();
 // Every kind's name, in the order a new database is best filled.
 QStringList kindNames();
 

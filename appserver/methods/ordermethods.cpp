@@ -151,6 +151,8 @@ void siparisKaydet(CallContext &ctx)
     database::exec(basket);
 
     recomputeOrderTotals(db, idno);
+    // On its way to the ERP (export-orders), in the same transaction as the order itself.
+    database::query(db, QStringLiteral("INSERT INTO siparisgiden (idno) VALUES (?)"), {idno});
     tx.commit();
     ctx.setResult(true);
 }

@@ -99,7 +99,7 @@ private slots:
         ProgramRun r = admin({QStringLiteral("init")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         // The documented order: who sells, who buys, who logs in, what is sold.
-        for (const char *kind : {"salesmen", "dealers", "users", "stocks"}) {
+        for (const char *kind : {"salesmen", "dealers", "users", "stocks", "delivery-types", "cargo-types", "cargo-firms"}) {
             r = admin({QStringLiteral("import"), QLatin1StringView(kind), samples + QLatin1StringView(kind) + QStringLiteral(".csv")});
             QVERIFY2(r.code == 0, qPrintable(kind + (u' ' + r.out + r.err)));
         }
@@ -150,6 +150,96 @@ private slots:
         r = admin({QStringLiteral("audit"), QStringLiteral("--json")});
         for (const char *action : {"import", "approve", "register", "user-password", "revoke"})
             QVERIFY2(r.out.contains(QStringLiteral("\"action\": \"%1\"").arg(QLatin1StringView(action))), action);
+    }
+
+    // An order a dealer sends goes to the ERP until the ERP acknowledges it, never after; the
+    // states and shipped quantities the ERP sends back are what the dealer then sees.
+    void ordersReachTheErpExactlyOnce()
+    {
+        ProgramRun r = admin({QStringLiteral("computers"), QStringLiteral("register"), QStringLiteral("KAYA-PC-2"),
+                              QStringLiteral("KAYA")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("KAYA"), QStringLiteral("--json")});
+        const QString password = QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("password")).toString();
+        Login kaya = logIn(QStringLiteral("KAYA"), password, QStringLiteral("KAYA-PC-2"));
+        const int carino = kaya.session()->CARINO();
+        const DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session());
+        QCOMPARE(found.rowCount(), 1);
+        auto number = [&](const char *column) { return found.toDouble(0, found.indexOf(QString::fromLatin1(column))); };
+        const int line = kaya.client->SepetEkle2(kaya.session(), carino, found.toInt(0, found.indexOf(u"STOK_STOKNO")),
+                                                 found.toString(0, found.indexOf(u"BARKOD")),
+                                                 found.toString(0, found.indexOf(u"ADI")), 3, int(number("KDV")),
+                                                 number("FIYAT"), number("IND1"), kaya.session()->Sirano(),
+                                                 found.toInt(0, found.indexOf(u"K")), number("IND2"), number("IND3"),
+                                                 number("IND4"));
+        kaya.client->SepetSecimGuncelle(line, 1);
+        const int delivery = scalar(QStringLiteral("SELECT sirano FROM teslimtipleri WHERE adi = 'Kargo ile Gönderilsin'")).toInt();
+        const int cargo = scalar(QStringLiteral("SELECT sirano FROM kargotipleri WHERE adi = 'Alıcı Ödemeli'")).toInt();
+        const int firm = scalar(QStringLiteral("SELECT sirano FROM kargofirmalari WHERE adi = 'Aras Kargo'")).toInt();
+        QVERIFY(kaya.client->SiparisKaydet(kaya.session(), carino, delivery, cargo, QStringLiteral("Acil"),
+                                           kaya.session()->Sirano(), firm));
+        const qint64 order = scalar(QStringLiteral("SELECT MAX(idno) FROM siparisgiden")).toLongLong();
+        QVERIFY(order > 0);
+
+        const QString outbox = m_dir.filePath(QStringLiteral("outbox"));
+        const QString file = outbox + QStringLiteral("/siparis-%1.csv").arg(order);
+        auto exportOrders = [&](const QStringList &extra) {
+            const ProgramRun run = admin(QStringList{QStringLiteral("export-orders"), QStringLiteral("--outbox"), outbox} + extra);
+            if (run.code != 0)
+                qWarning().noquote() << run.err;
+            return run.out;
+        };
+        QVERIFY2(exportOrders({}).contains(u"1 order(s) delivered"), "the order was not delivered");
+        QFile delivered(file);
+        QVERIFY(delivered.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(delivered.readAll());
+        delivered.close();
+        QVERIFY2(text.contains(QStringLiteral("%1;120.01.002;Kaya Otomotiv").arg(order)) && text.contains(u";MNN.W712;") &&
+                     text.contains(u";Aras Kargo;Acil;KAYA;") && text.contains(u";3;400;10;0;0;0;20;360;1080;216;1296"),
+                 qPrintable(text));
+        // Not again at once; again, under the same number, once its time has come.
+        QVERIFY(exportOrders({}).contains(u"0 order(s) delivered"));
+        QVERIFY(exportOrders({QStringLiteral("--resend-after"), QStringLiteral("0")}).contains(u"1 order(s) delivered to"));
+        r = admin({QStringLiteral("export-orders"), QStringLiteral("--unacknowledged"), QStringLiteral("0"), QStringLiteral("--json")});
+        QVERIFY2(r.out.contains(QStringLiteral("\"order\": %1").arg(order)) && r.out.contains(u"\"deliveries\": 2"), qPrintable(r.out));
+
+        // The ERP acknowledges by its answer file: never delivered again, its file leaves the outbox.
+        QFile answer(outbox + QStringLiteral("/done/siparis-%1.ok").arg(order));
+        QVERIFY(answer.open(QIODevice::WriteOnly));
+        answer.write("SIP-2026-000123\n");
+        answer.close();
+        QVERIFY(exportOrders({QStringLiteral("--resend-after"), QStringLiteral("0")}).contains(u"0 order(s) delivered to"));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(scalar(QStringLiteral("SELECT erpsiparisno FROM siparisler WHERE idno = ?"), {order}).toString(),
+                 QStringLiteral("SIP-2026-000123"));
+        r = admin({QStringLiteral("export-orders"), QStringLiteral("--unacknowledged"), QStringLiteral("0")});
+        QVERIFY2(r.out.contains(u"(none)"), qPrintable(r.out));
+
+        // Two of three shipped: the dealer sees the state and what is still to come.
+        const QString states = write(QStringLiteral("states.csv"),
+                                     QStringLiteral("siparisno;durum;stokkod;sevkedilen\n%1;sevk;MNN.W712;2\n").arg(order).toUtf8());
+        r = admin({QStringLiteral("import"), QStringLiteral("order-states"), states});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 changed"), qPrintable(r.out + r.err));
+        r = admin({QStringLiteral("import"), QStringLiteral("order-states"), states});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 unchanged"), qPrintable(r.out + r.err));
+        const DataTable orders = kaya.client->OncekiSiparisler(carino);
+        bool shown = false;
+        for (int row = 0; row < orders.rowCount(); ++row)
+            shown = shown || (orders.toInt(row, orders.indexOf(u"IDNO")) == order &&
+                              orders.toString(row, orders.indexOf(u"DURUM")) == QStringLiteral("Sevk Edildi"));
+        QVERIFY(shown);
+        const DataTable lines = kaya.client->TumSiparislerVer(carino, 0);
+        QCOMPARE(lines.rowCount(), 1);
+        QCOMPARE(lines.toDouble(0, lines.indexOf(u"TESLIMEDILEN")), 2.0);
+        QCOMPARE(lines.toDouble(0, lines.indexOf(u"KALAN")), 1.0);
+
+        // More shipped than ordered, or a stock the order does not have: refused, nothing changed.
+        const QString wrong = write(QStringLiteral("wrong.csv"),
+                                    QStringLiteral("siparisno;stokkod;sevkedilen\n%1;MNN.W712;4\n%1;BSH.0986452041;1\n999999;MNN.W712;1\n")
+                                        .arg(order).toUtf8());
+        r = admin({QStringLiteral("import"), QStringLiteral("order-states"), wrong});
+        QVERIFY2(r.code == 1 && r.err.contains(u"3 of 3 rows rejected"), qPrintable(r.err));
+        QCOMPARE(kaya.client->TumSiparislerVer(carino, 0).toDouble(0, lines.indexOf(u"TESLIMEDILEN")), 2.0);
     }
 
     void badFilesChangeNothing_data()
