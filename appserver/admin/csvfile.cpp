@@ -242,15 +242,13 @@ std::unique_ptr<TableFile> openTableFile(const QString &path, const QString &she
     }
     const QByteArray magic = probe.read(8);
     probe.close();
-    if (magic.startsWith("PK\x03\x04") || path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        *error = QStringLiteral("%1: XLSX workbooks are not read yet; save the sheet as CSV").arg(path);
-        return nullptr;
-    }
     if (magic.startsWith("\xD0\xCF\x11\xE0")) {
         *error = QStringLiteral("%1 is a legacy .xls workbook (or a password-protected XLSX): save it as CSV or XLSX")
                      .arg(path);
         return nullptr;
     }
+    if (magic.startsWith("PK\x03\x04") || path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return openXlsxFile(path, sheet, error);
     if (!sheet.isEmpty()) {
         *error = QStringLiteral("--sheet names a sheet of an XLSX workbook; %1 is CSV").arg(path);
         return nullptr;

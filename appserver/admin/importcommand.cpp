@@ -35,7 +35,8 @@ int runImportCommand(const QStringList &words)
 {
     admin::CommandLine line(
         QStringLiteral("import"),
-        QStringLiteral("Imports an ERP export (CSV: UTF-8 or Windows-1254, separated by ; , or tab) into the database, "
+        QStringLiteral("Imports an ERP export (CSV: UTF-8 or Windows-1254, separated by ; , or tab; or an XLSX sheet) into the "
+                       "database, "
                        "upserting each row by the ERP's key. The whole file is checked first and imported in one "
                        "transaction, or not at all; rejected rows go to FILE.rejected.csv with their line, column and "
                        "reason, to be fixed and imported again.\n") +

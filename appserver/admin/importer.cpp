@@ -304,6 +304,9 @@ protected:
                                                     ? QHash<QString, QString>()
                                                     : readMapping(m_options.mappingFile, m_kind);
         m_header = m_file->header();
+        m_decimal = m_options.decimal != Decimal::Auto ? m_options.decimal
+                    : m_file->pointDecimals()          ? Decimal::Point
+                                                       : Decimal::Auto;
         m_columnOf.fill(-1, m_kind.fields.size());
         QStringList ignored;
         for (int c = 0; c < m_header.size(); ++c) {
@@ -399,6 +402,8 @@ protected:
             RowPlan plan;
             plan.line = line;
             plan.cells = cells;
+            if (const QString problem = m_file->rowProblem(); !problem.isEmpty())
+                reject(plan, QString(), problem);
             QVariantList fileValues(n);
             for (int i = 0; i < n && plan.action != Action::Reject; ++i) {
                 const int c = m_columnOf[i];
@@ -412,7 +417,7 @@ protected:
                 }
                 QString why;
                 const auto codes = m_references.constFind(QLatin1StringView(f.name));
-                const QVariant v = typedValue(f, raw, m_options.decimal,
+                const QVariant v = typedValue(f, raw, m_decimal,
                                               codes == m_references.constEnd() ? nullptr : &*codes, &why);
                 if (!why.isEmpty())
                     reject(plan, m_header.at(c), why);
@@ -708,6 +713,7 @@ protected:
     QStringList m_header;
     QList<int> m_columnOf; // per field, the file's column or -1
     bool m_fileSetsActive = false; // the file has the column a full file would clear
+    Decimal m_decimal = Decimal::Auto; // what the file's numbers use, where they cannot tell
     QStringList m_notes;
     QHash<QString, QHash<QString, qint64>> m_references;
     QHash<QString, Existing> m_existing;

@@ -22,7 +22,16 @@ public:
     virtual QString error() const = 0;
     // How far through the file reading is, 0 to 1, for the progress line.
     virtual double progress() const = 0;
+    // What is wrong with the row next() gave, that its cells do not show (a formula), or empty.
+    virtual QString rowProblem() const { return {}; }
+    // Whether its numbers are written with a decimal point whatever the locale (a workbook's
+    // number cells).
+    virtual bool pointDecimals() const { return false; }
 };
+
+// An XLSX workbook's sheet (the one named, else the first). Null and *error when it cannot
+// be read.
+std::unique_ptr<TableFile> openXlsxFile(const QString &path, const QString &sheet, QString *error);
 
 // Opens a CSV file (UTF-8 with or without its mark, or Windows-1254; ";", "," or tab as the
 // separator, found from the header) or an XLSX workbook (sheet: the one named, else the

@@ -293,6 +293,48 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT adi FROM stoklar WHERE kod = 'TR.1'")).toString(), QStringLiteral("ŞAFT YAĞI İÇ şaft"));
     }
 
+    // A workbook as a spreadsheet program saves it: shared strings, numbers as numbers (so
+    // 1.234 is no thousand), the sheet named or the first; formulas and a cut file refused.
+    void workbooksAreRead()
+    {
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), samples + QStringLiteral("stocks.xlsx"),
+                              QStringLiteral("--dry-run")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"4 rows read") && r.out.contains(u"0 rejected"), qPrintable(r.out + r.err));
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), samples + QStringLiteral("stocks.xlsx"),
+                   QStringLiteral("--sheet"), QStringLiteral("Stoklar")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE kod = 'BSH.0986494524'")).toDouble(), 1.234);
+        QCOMPARE(scalar(QStringLiteral("SELECT adi FROM stoklar WHERE kod = 'NGK.BKR6E'")).toString(), QStringLiteral("BUJİ BKR6E"));
+
+        const QString before = fingerprint();
+        QFile sample(samples + QStringLiteral("stocks.xlsx"));
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sample.readAll();
+        QFile fixture(QStringLiteral(TRELVAN_SOURCE_DIR "/tests/integration/data/formula.xlsx"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const struct
+        {
+            QString file;
+            QStringList extra;
+            const char *said;
+        } cases[] = {
+            {write(QStringLiteral("notes.xlsx"), bytes), {QStringLiteral("--sheet"), QStringLiteral("Notlar")}, "no column for kod"},
+            {write(QStringLiteral("none.xlsx"), bytes), {QStringLiteral("--sheet"), QStringLiteral("Yok")}, "no sheet named Yok (its sheets: Stoklar, Notlar)"},
+            {write(QStringLiteral("formula.xlsx"), fixture.readAll()), {}, "holds a formula (=B9*2)"},
+            {write(QStringLiteral("cut.xlsx"), bytes.left(bytes.size() / 2)), {}, "cut short"},
+            {write(QStringLiteral("locked.xlsx"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')), {}, "password-protected"},
+        };
+        for (const auto &c : cases) {
+            r = admin(QStringList{QStringLiteral("import"), QStringLiteral("stocks"), c.file} + c.extra);
+            QString reported = r.err;
+            QFile rejects(c.file + QStringLiteral(".rejected.csv"));
+            if (rejects.open(QIODevice::ReadOnly))
+                reported += QString::fromUtf8(rejects.readAll());
+            QVERIFY2(r.code == 1 && reported.contains(QLatin1StringView(c.said)), qPrintable(c.file + u' ' + reported));
+        }
+        QCOMPARE(fingerprint(), before);
+    }
+
     void keepGoodImportsTheRest()
     {
         const QString file = write(QStringLiteral("mixed.csv"), "kod,adi,listefiyat,kdv\nG1,İyi,\"1,5\",10\nG2,Kötü,abc,10\n");

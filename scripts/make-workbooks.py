@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the XLSX workbooks of the docs' samples and the import tests, as a spreadsheet
+program saves them (deflated members, shared strings, numbers as numbers, a formula with its
+cached value), so that the import is tested on the form it meets. Run it after changing
+them; its output is committed."""
+import os
+import sys
+import zipfile
+from xml.sax.saxutils import escape
+
+top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def column(i):
+    name = ""
+    i += 1
+    while i:
+        i, r = divmod(i - 1, 26)
+        name = chr(65 + r) + name
+    return name
+
+
+def workbook(path, sheets):
+    """sheets: [(name, rows)], a row a list of cells: str (shared string), int/float (number),
+    ('=', formula, cached value)."""
+    strings, index = [], {}
+
+    def shared(text):
+        if text not in index:
+            index[text] = len(strings)
+            strings.append(text)
+        return index[text]
+
+    parts = {}
+    for n, (name, rows) in enumerate(sheets, 1):
+        xml = ['<?xml version="1.0" encoding="UTF-8" standalone="yes"?>',
+               '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>']
+        for r, row in enumerate(rows, 1):
+            xml.append('<row r="%d">' % r)
+            for c, cell in enumerate(row):
+                ref = "%s%d" % (column(c), r)
+                if cell is None or cell == "":
+                    continue
+                if isinstance(cell, tuple):
+                    xml.append('<c r="%s"><f>%s</f><v>%s</v></c>' % (ref, escape(cell[1]), cell[2]))
+                elif isinstance(cell, str):
+                    xml.append('<c r="%s" t="s"><v>%d</v></c>' % (ref, shared(cell)))
+                else:
+                    xml.append('<c r="%s"><v>%s</v></c>' % (ref, repr(cell)))
+            xml.append('</row>')
+        xml.append('</sheetData></worksheet>')
+        parts["xl/worksheets/sheet%d.xml" % n] = "".join(xml)
+    parts["xl/sharedStrings.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="%d" uniqueCount="%d">%s</sst>'
+        % (len(strings), len(strings), "".join("<si><t>%s</t></si>" % escape(s) for s in strings)))
+    parts["xl/workbook.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>%s</sheets></workbook>'
+        % "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (escape(name), n, n)
+                  for n, (name, _) in enumerate(sheets, 1)))
+    parts["xl/_rels/workbook.xml.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s'
+        '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
+        'Target="sharedStrings.xml"/></Relationships>'
+        % "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+                  'worksheet" Target="worksheets/sheet%d.xml"/>' % (n, n) for n in range(1, len(sheets) + 1)))
+    parts["_rels/.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+        'officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    parts["[Content_Types].xml"] = (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" '
+        'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>')
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name in ["[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                     "xl/sharedStrings.xml"] + sorted(k for k in parts if k.startswith("xl/worksheets/")):
+            info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, parts[name])
+
+
+header = ["kod", "adi", "barkod", "marka", "oemno", "listefiyat", "kdv", "durum"]
+stocks = [
+    ["BSH.0986452041", "YAĞ FİLTRESİ", "8690000000011", "BOSCH", "0986-452-041", 1250.5, 20, 0],
+    ["MNN.W712", "YAĞ FİLTRESİ W712", "8690000000028", "MANN", "W 712/75", 345, 20, 1],
+    ["BSH.0986494524", "FREN BALATASI ÖN", "8690000000035", "BOSCH", "0986-494-524", 1.234, 20, 0],
+    ["NGK.BKR6E", "BUJİ BKR6E", "8690000000042", "NGK", "BKR6E", 96.4, 20, 0],
+]
+workbook(os.path.join(top, "docs/samples/stocks.xlsx"),
+         [("Stoklar", [header] + stocks), ("Notlar", [["ERP'den aktarılan stok listesi"]])])
+workbook(os.path.join(top, "tests/integration/data/formula.xlsx"),
+         [("Stoklar", [header, ["F.1", "FORMÜLLÜ", "", "", "", ("=", "B9*2", "10"), 20, 0]])])
+sys.exit(0)
