@@ -26,11 +26,13 @@ struct Stock
     double listeFiyat = 0, kampFiyat = 0, kdv = 0;
 };
 
-Stock requireStock(QSqlDatabase db, int stokno)
+// The stock priced on the account's price list.
+Stock requireStock(QSqlDatabase db, int stokno, const Account &account)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT barkod, adi, listefiyat, kampfiyat, kdv, aktif, kod FROM stoklar WHERE stokno = ?"));
+    q.prepare(QStringLiteral("SELECT s.barkod, s.adi, %1, s.kampfiyat, s.kdv, s.aktif, s.kod FROM stoklar s"
+                             " WHERE s.stokno = ?")
+                  .arg(listPriceOf(account.priceList, QStringLiteral("s"))));
     q.addBindValue(stokno);
     database::exec(q);
     if (!q.next())
@@ -145,7 +147,7 @@ void sepetEkle2(CallContext &ctx)
     tx.lockAccount(in.carino);
     const Account account = requireAccount(db, in.carino);
     const User user = requireUser(db, in.verenid);
-    const Stock stock = requireStock(db, stokno);
+    const Stock stock = requireStock(db, stokno, account);
     requireDealerPrice(user, account, stock, in);
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -198,7 +200,7 @@ void sepetGuncelle2(CallContext &ctx)
         current.rates[size_t(i)] = line.value(2 + i).toDouble();
     const int lineStock = line.value(0).toInt();
     line.finish();
-    requireDealerPrice(user, account, requireStock(db, lineStock), in, current);
+    requireDealerPrice(user, account, requireStock(db, lineStock, account), in, current);
 
     QSqlQuery q(db);
     q.prepare(QStringLiteral(

@@ -189,11 +189,11 @@ DataTable stockTable(QSqlDatabase db, const Account &account, const QString &whe
             "SELECT s.durum, s.oem1, s.oem2, s.oem3, s.barkod, s.adi, s.oem4, s.stokno,"
             "       s.ureticikodu, s.barkodno, s.digeradi, s.dpkod, s.oemno, s.birim, s.ozelkod,"
             "       s.marka, s.model, s.anagrup, s.kalan, s.pkod, s.kdv, s.alinansiparis,"
-            "       s.verilensiparis, s.listefiyat, s.kampfiyat, s.yeni, s.finishkod,"
+            "       s.verilensiparis, %3, s.kampfiyat, s.yeni, s.finishkod,"
             "       EXISTS (SELECT 1 FROM stokresimleri p WHERE p.stokno = s.stokno)"
             "  FROM stoklar s WHERE s.aktif = 1 AND (%1)"
             " ORDER BY s.kalan DESC, s.adi%2, s.stokno")
-            .arg(where, database::byCodeOrder(db)),
+            .arg(where, database::byCodeOrder(db), listPriceOf(account.priceList, QStringLiteral("s"))),
         values);
 
     DataTable t(stockColumns());

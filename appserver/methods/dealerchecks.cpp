@@ -10,7 +10,7 @@
 Account requireAccount(QSqlDatabase db, int carino)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT carikod, cariadi, kur, ind1, ind2, ind3, ind4 FROM cariler WHERE carino = ?"));
+    q.prepare(QStringLiteral("SELECT carikod, cariadi, kur, ind1, ind2, ind3, ind4, fiyatlistesi FROM cariler WHERE carino = ?"));
     q.addBindValue(carino);
     database::exec(q);
     if (!q.next())
@@ -22,6 +22,7 @@ Account requireAccount(QSqlDatabase db, int carino)
     a.kur = q.value(2).toString();
     for (int i = 0; i < 4; ++i)
         a.rates[size_t(i)] = q.value(3 + i).toDouble();
+    a.priceList = q.value(7).toInt();
     return a;
 }
 

@@ -16,6 +16,7 @@ struct Account
     int carino = 0;
     QString carikod, cariadi, kur;
     DiscountRates rates{};
+    int priceList = 1; // which of the stocks' list prices is his (listPriceOf)
 };
 
 struct User

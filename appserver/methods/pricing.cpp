@@ -58,6 +58,13 @@ LineAmounts lineAmounts(double birimFiyat, double miktar, const DiscountRates &r
     return a;
 }
 
+QString listPriceOf(int priceList, const QString &alias)
+{
+    if (priceList < 2 || priceList > 4)
+        return alias + QStringLiteral(".listefiyat");
+    return QStringLiteral("COALESCE(NULLIF(%1.listefiyat%2, 0), %1.listefiyat)").arg(alias).arg(priceList);
+}
+
 StockPrice priceStock(double listeFiyat, double kampFiyat, double kdv, const DiscountRates &dealer)
 {
     StockPrice p;

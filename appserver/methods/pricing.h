@@ -17,7 +17,11 @@ struct LineAmounts
 {
     double tutar = 0;          // birimFiyat x miktar
     double indirimTutar = 0;   // tutar - net before rounding, rounded
-    double netTutar = 0;       // net after the cascade, rounded
+    double netTutar = 0;       // The SQL for a stock's list price on a dealer's price list (1 to 4) from the stocks table
+// aliased alias: the list's own price, or the first list's where that list has none.
+QString listPriceOf(int priceList, const QString &alias);
+
+// net after the cascade, rounded
     double netBirimFiyat = 0;  // netTutar / miktar, rounded; 0 for quantity 0
     double vergiTutari = 0;    // netTutar x kdv / 100, rounded
     double kdvliTutar = 0;     // netTutar + vergiTutari
@@ -35,6 +39,10 @@ struct StockPrice
     int kampanyali = 0;      // 1 when the stock is on campaign
 };
 StockPrice priceStock(double listeFiyat, double kampFiyat, double kdv, const DiscountRates &dealer);
+
+// The SQL for a stock's list price on a dealer's price list (1 to 4) from the stocks table
+// aliased alias: the list's own price, or the first list's where that list has none.
+QString listPriceOf(int priceList, const QString &alias);
 
 // net after the cascade of rates, not rounded.
 double afterDiscounts(double gross, const DiscountRates &rates);

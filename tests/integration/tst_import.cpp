@@ -410,6 +410,38 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(scalar(QStringLiteral("SELECT aktif FROM stoklar WHERE stokno = ?"), {stock}).toInt(), 1);
     }
+
+    // A dealer on the second price list is priced, and may order, at its price; a stock
+    // without one on that list keeps the first list's.
+    void priceListsChooseTheListPrice()
+    {
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"),
+                              write(QStringLiteral("lists.csv"), "kod;adi;listefiyat;listefiyat2;kdv\nMNN.W712;YAĞ FİLTRESİ W712;345;300;20\n"
+                                                                 "NGK.BKR6E;BUJİ BKR6E;96,4;0;20\n")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = admin({QStringLiteral("import"), QStringLiteral("dealers"),
+                   write(QStringLiteral("list2.csv"), "carikod;cariadi;fiyatlistesi\n120.01.002;Kaya Otomotiv;2\n")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 changed"), qPrintable(r.out + r.err));
+        r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("KAYA"), QStringLiteral("--json")});
+        Login kaya = logIn(QStringLiteral("KAYA"),
+                           QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("password")).toString(),
+                           QStringLiteral("KAYA-PC-2"));
+        DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session());
+        QCOMPARE(found.toDouble(0, found.indexOf(u"LISTEFIYAT1")), 300.0);
+        QCOMPARE(netPriceOf(found, QStringLiteral("MNN.W712")), 270.0);
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("BKR6E"), kaya.session());
+        QCOMPARE(found.toDouble(0, found.indexOf(u"LISTEFIYAT1")), 96.4);
+
+        // The basket takes the list's price, and no better.
+        found = kaya.client->TrelvanStokAraGetir(QStringLiteral("W712"), kaya.session());
+        auto add = [&](double price) {
+            return kaya.client->SepetEkle2(kaya.session(), kaya.session()->CARINO(),
+                                           found.toInt(0, found.indexOf(u"STOK_STOKNO")), QString(), QString(), 1, 20,
+                                           price, 10, kaya.session()->Sirano(), 0, 0, 0, 0);
+        };
+        QVERIFY(add(300) > 0);
+        QVERIFY_THROWS_EXCEPTION(RemoteError, add(299));
+    }
 };
 
 QTEST_GUILESS_MAIN(ImportTest)

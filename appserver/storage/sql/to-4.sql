@@ -23,8 +23,12 @@ ALTER TABLE saticilar ADD COLUMN aktif INTEGER NOT NULL DEFAULT 1;
 
 ALTER TABLE cariler ADD COLUMN aktif INTEGER NOT NULL DEFAULT 1;
 ALTER TABLE cariler ADD COLUMN risklimiti REAL NOT NULL DEFAULT 0;   -- 0: none
+ALTER TABLE cariler ADD COLUMN fiyatlistesi INTEGER NOT NULL DEFAULT 1; -- which list price is the dealer's, 1 to 4
 
 ALTER TABLE stoklar ADD COLUMN aktif INTEGER NOT NULL DEFAULT 1;     -- 0: neither found nor ordered
+ALTER TABLE stoklar ADD COLUMN listefiyat2 REAL NOT NULL DEFAULT 0;  -- the other price lists; 0: the
+ALTER TABLE stoklar ADD COLUMN listefiyat3 REAL NOT NULL DEFAULT 0;  -- first list's price
+ALTER TABLE stoklar ADD COLUMN listefiyat4 REAL NOT NULL DEFAULT 0;
 CREATE INDEX stoklar_kod ON stoklar(kod);
 
 ALTER TABLE siparisler ADD COLUMN erpsiparisno TEXT NOT NULL DEFAULT '';
