@@ -1,0 +1,133 @@
+#pragma once
+
+// The run every import shares: the file read row by row against the kind's fields, each
+// row's plan (create, update with before and after, unchanged, deactivate, reject), the
+// rejected rows' file and the plan's report, and the plans written in one transaction with
+// the delta's sequence and the audit entry. Import itself upserts the rows of a table kind;
+// the kinds read differently (order states, pictures) derive from it.
+
+#include "importer.h"
+#include "importkinds.h"
+#include "tablefile.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace imports::detail {
+
+enum class Action { Create, Update, Unchanged, Deactivate, Reject };
+QString actionName(Action a);
+
+struct Change
+{
+    QString field, before, after;
+    qint64 target = 0; // the row it changes, where that is not the plan's own (an order line)
+};
+
+struct RowPlan
+{
+    qint64 line = 0;
+    QString key;
+    Action action = Action::Unchanged;
+    qint64 number = 0;      // the existing row's
+    QVariantList values;    // per field of the kind, merged with what the row had
+    QList<Change> changes;
+    QString column, reason; // Reject
+    QStringList cells;      // the original cells, for the rejects file
+};
+
+// Header names compared as people write them: case, Turkish letters, blanks and signs aside.
+QString normalName(const QString &name);
+// A value as the report shows it.
+QString shown(const QVariant &v);
+bool same(const QVariant &a, const QVariant &b, FieldType type);
+// A cell as the field stores it; why not in *why. references: the codes of a Reference field.
+QVariant typedValue(const FieldSpec &f, const QString &raw, Decimal decimal, const QHash<QString, qint64> *references,
+                    QString *why);
+// "column = field" lines: which of the file's columns holds which field.
+QHash<QString, QString> readMapping(const QString &path, const KindSpec &kind);
+// A CSV file with Excel's UTF-8 mark, written whole or not at all.
+void writeCsv(const QString &path, const QStringList &header, const std::function<void(QSaveFile &)> &rows);
+
+class Import
+{
+public:
+    Import(QSqlDatabase db, const Options &options, const KindSpec &kind)
+        : m_db(std::move(db)), m_options(options), m_kind(kind)
+    {
+        for (int i = 0; i < kind.fields.size(); ++i)
+            if (kind.keyField == QLatin1StringView(kind.fields.at(i).name))
+                m_keyIndex = i;
+    }
+    virtual ~Import() = default;
+
+    Summary run();
+
+protected:
+    // What the kind reads of the database before the rows come.
+    virtual void prepare() { loadExisting(); }
+    // What a row that passed its fields' checks does: plan.action and its changes.
+    virtual void planRow(RowPlan &plan, const QVariantList &fileValues) { planTableRow(plan, fileValues); }
+    // Whether a key may be on one row of the file only.
+    virtual bool uniqueKeys() const { return true; }
+    // What follows from the rows together (a full file's deactivations).
+    virtual void finishPlans() { planDeactivations(); }
+    // Writes the plans inside the import's transaction; returns how many rows it went through.
+    virtual qint64 applyPlans() { return applyTablePlans(); }
+
+    void say(const QString &phase, qint64 rows, double done);
+    void checkSequence();
+    void openFile();
+    void loadReferences();
+    QString selectList() const;
+
+    void loadExisting();
+    void reject(RowPlan &plan, const QString &column, const QString &reason);
+    void readRows();
+    void planTableRow(RowPlan &plan, const QVariantList &fileValues);
+    QVariant valueOf(const RowPlan &plan, const char *field) const;
+
+    static QVariant emptyOf(const FieldSpec &f);
+    void planDeactivations();
+    Summary count() const;
+
+    void writeReports(Summary &summary);
+    QString searchTextOf(const RowPlan &plan) const;
+
+    qint64 applyTablePlans();
+    void apply(Summary &summary);
+
+    struct Existing
+    {
+        qint64 number = 0;
+        QVariantList values;
+        bool active = true;
+    };
+
+    QSqlDatabase m_db;
+    const Options &m_options;
+    const KindSpec &m_kind;
+    int m_keyIndex = 0;
+    std::unique_ptr<TableFile> m_file;
+    QStringList m_header;
+    QList<int> m_columnOf; // per field, the file's column or -1
+    bool m_fileSetsActive = false; // the file has the column a full file would clear
+    Decimal m_decimal = Decimal::Auto; // what the file's numbers use, where they cannot tell
+    QStringList m_notes;
+    QHash<QString, QHash<QString, qint64>> m_references;
+    QHash<QString, Existing> m_existing;
+    QSet<QString> m_ambiguous;
+    QHash<QString, qsizetype> m_lineOfKey; // key -> index in m_plans
+    QList<RowPlan> m_plans, m_deactivations;
+};
+
+// The kinds read differently.
+Summary runOrderStates(QSqlDatabase db, const Options &options);
+
+} // namespace imports::detail
