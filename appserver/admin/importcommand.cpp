@@ -16,7 +16,7 @@ QString kindsHelp()
     QList<const imports::KindSpec *> kinds;
     for (const imports::KindSpec &k : imports::tableKinds())
         kinds << &k;
-    kinds << &imports::orderStatesKind();
+    kinds << &imports::picturesKind() << &imports::orderStatesKind();
     for (const imports::KindSpec *kind : kinds) {
         const imports::KindSpec &k = *kind;
         QStringList fields;

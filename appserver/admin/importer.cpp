@@ -74,6 +74,8 @@ Summary run(QSqlDatabase db, const Options &options)
 {
     if (options.kind == QLatin1StringView(orderStatesKind().name))
         return detail::runOrderStates(db, options);
+    if (options.kind == QLatin1StringView(picturesKind().name))
+        return detail::runPictures(db, options);
     const KindSpec *kind = tableKind(options.kind);
     if (!kind)
         throw admin::UsageError(QStringLiteral("no kind %1 (one of: %2)").arg(options.kind, kindNames().join(QStringLiteral(", "))));

@@ -153,6 +153,18 @@ const KindSpec &orderStatesKind()
     return kind;
 }
 
+const KindSpec &picturesKind()
+{
+    static const KindSpec kind{"pictures",
+                               "stock pictures: a folder of images named by stock code (PNG, JPEG, GIF or BMP)",
+                               "stokresimleri",
+                               "stokno",
+                               "dosya",
+                               nullptr,
+                               {text("dosya", 255, true)}};
+    return kind;
+}
+
 const KindSpec *tableKind(const QString &name)
 {
     for (const KindSpec &k : tableKinds())
@@ -166,7 +178,7 @@ QStringList kindNames()
     QStringList names;
     for (const KindSpec &k : tableKinds())
         names << QLatin1StringView(k.name);
-    return names << QLatin1StringView(orderStatesKind().name);
+    return names << QLatin1StringView(picturesKind().name) << QLatin1StringView(orderStatesKind().name);
 }
 
 const QList<double> &vatRates()

@@ -52,6 +52,8 @@ const QList<KindSpec> &tableKinds();
 const KindSpec *tableKind(const QString &name);
 // Each order's state coming back from the ERP, a row per order or per order line.
 const KindSpec &orderStatesKind();
+// Stock pictures: a folder of images named by stock code.
+const KindSpec &picturesKind();
 // Every kind's name, in the order a new database is best filled.
 QStringList kindNames();
 

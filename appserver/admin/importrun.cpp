@@ -248,7 +248,7 @@ void Import::checkSequence()
 void Import::openFile()
 {
     QString error;
-    m_file = openTableFile(m_options.file, m_options.sheet, &error);
+    m_file = openSource(&error);
     if (!m_file)
         throw admin::Refusal(error);
     const QHash<QString, QString> mapping = m_options.mappingFile.isEmpty()
@@ -466,7 +466,7 @@ void Import::planDeactivations()
 {
     if (m_options.mode != Mode::Full)
         return;
-    if (!m_kind.activeColumn)
+    if (!takesFullFiles())
         throw admin::Refusal(QStringLiteral("%1 cannot be imported as a full file").arg(QLatin1StringView(m_kind.name)));
     qint64 active = 0;
     for (auto it = m_existing.cbegin(); it != m_existing.cend(); ++it) {

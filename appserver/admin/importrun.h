@@ -70,6 +70,13 @@ public:
     Summary run();
 
 protected:
+    // Where the rows come from.
+    virtual std::unique_ptr<TableFile> openSource(QString *error)
+    {
+        return openTableFile(m_options.file, m_options.sheet, error);
+    }
+    // Whether a full file may end what it no longer lists (m_existing, as the rows' keys).
+    virtual bool takesFullFiles() const { return m_kind.activeColumn != nullptr; }
     // What the kind reads of the database before the rows come.
     virtual void prepare() { loadExisting(); }
     // What a row that passed its fields' checks does: plan.action and its changes.
@@ -129,5 +136,6 @@ protected:
 
 // The kinds read differently.
 Summary runOrderStates(QSqlDatabase db, const Options &options);
+Summary runPictures(QSqlDatabase db, const Options &options);
 
 } // namespace imports::detail

@@ -442,6 +442,50 @@ private slots:
         QVERIFY(add(300) > 0);
         QVERIFY_THROWS_EXCEPTION(RemoteError, add(299));
     }
+
+    // A folder of pictures named by stock code: each a picture that decodes, of a stock that
+    // exists; a full folder removes the pictures of stocks it no longer has.
+    void picturesFollowTheirStocks()
+    {
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("pictures"), samples + QStringLiteral("pictures")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"3 new"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stokresimleri")).toInt(), 3);
+        r = admin({QStringLiteral("import"), QStringLiteral("pictures"), samples + QStringLiteral("pictures")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"3 unchanged"), qPrintable(r.out + r.err));
+
+        QFile good(samples + QStringLiteral("pictures/MNN.W712.png"));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray png = good.readAll();
+        QDir().mkpath(m_dir.filePath(QStringLiteral("bad")));
+        write(QStringLiteral("bad/MNN.W712.png"), "not a picture at all");
+        write(QStringLiteral("bad/NGK.BKR6E.png"), png.left(png.size() / 2));
+        write(QStringLiteral("bad/YOK.1.png"), png);
+        const QString before = fingerprint() + scalar(QStringLiteral("SELECT SUM(LENGTH(veri)) FROM stokresimleri")).toString();
+        const QString rejects = m_dir.filePath(QStringLiteral("pictures.rejected.csv"));
+        r = admin({QStringLiteral("import"), QStringLiteral("pictures"), m_dir.filePath(QStringLiteral("bad")),
+                   QStringLiteral("--rejects"), rejects});
+        QVERIFY2(r.code == 1, qPrintable(r.err));
+        QFile rejected(rejects);
+        QVERIFY(rejected.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(rejected.readAll());
+        QVERIFY2(text.contains(u"MNN.W712.png;1;;not a picture") && text.contains(u"NGK.BKR6E.png;2;;a damaged image/png picture") &&
+                     text.contains(u"YOK.1.png;3;;no stock has the code YOK.1"),
+                 qPrintable(text));
+        QCOMPARE(fingerprint() + scalar(QStringLiteral("SELECT SUM(LENGTH(veri)) FROM stokresimleri")).toString(), before);
+
+        // A full folder of one picture: two of three to remove is the wrong folder, unless forced.
+        QDir().mkpath(m_dir.filePath(QStringLiteral("one")));
+        write(QStringLiteral("one/MNN.W712.png"), png);
+        const QStringList full{QStringLiteral("import"), QStringLiteral("pictures"), m_dir.filePath(QStringLiteral("one")),
+                               QStringLiteral("--full")};
+        r = admin(full);
+        QVERIFY2(r.code == 1 && r.err.contains(u"the wrong file?"), qPrintable(r.err));
+        r = admin(full + QStringList{QStringLiteral("--force")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"2 deactivated"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stokresimleri")).toInt(), 1);
+        r = admin({QStringLiteral("import"), QStringLiteral("pictures"), write(QStringLiteral("file.csv"), "x")});
+        QVERIFY2(r.code == 1 && r.err.contains(u"is not a folder"), qPrintable(r.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(ImportTest)

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the XLSX workbooks of the docs' samples and the import tests, as a spreadsheet
-program saves them (deflated members, shared strings, numbers as numbers, a formula with its
-cached value), so that the import is tested on the form it meets. Run it after changing
-them; its output is committed."""
+"""Writes the binary samples of the docs and the import tests: XLSX workbooks as a
+spreadsheet program saves them (deflated members, shared strings, numbers as numbers, a
+formula with its cached value), so that the import is tested on the form it meets, and
+stock pictures named by stock code. Run it after changing them; its output is committed."""
+import math
 import os
+import struct
 import sys
 import zipfile
+import zlib
 from xml.sax.saxutils import escape
 
 top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -98,4 +101,46 @@ workbook(os.path.join(top, "docs/samples/stocks.xlsx"),
          [("Stoklar", [header] + stocks), ("Notlar", [["ERP'den aktarılan stok listesi"]])])
 workbook(os.path.join(top, "tests/integration/data/formula.xlsx"),
          [("Stoklar", [header, ["F.1", "FORMÜLLÜ", "", "", "", ("=", "B9*2", "10"), 20, 0]])])
+
+
+def png(path, width, height, pixel):
+    """A truecolour PNG of pixel(x, y) -> (r, g, b)."""
+    raw = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def oil_filter(x, y):
+    """A blue oil filter can on white, lit from the left."""
+    cx, top, bottom, radius = 80, 30, 130, 45
+    if top <= y <= bottom and abs(x - cx) <= radius:
+        light = 0.55 + 0.45 * math.cos((x - cx) / radius * 1.3)
+        if y < top + 12:
+            return (int(150 * light), int(150 * light), int(160 * light))
+        return (int(20 * light), int(70 * light), int(170 * light))
+    return (255, 255, 255)
+
+
+def spark_plug(x, y):
+    """A spark plug standing up: white insulator, steel hexagon and thread."""
+    cx = 80
+    if 20 <= y < 80 and abs(x - cx) <= 12:
+        return (240, 240, 235)
+    if 80 <= y < 100 and abs(x - cx) <= 24:
+        return (150, 155, 160)
+    if 100 <= y < 140 and abs(x - cx) <= 14:
+        return (120, 120, 125) if (y // 4) % 2 else (170, 170, 175)
+    return (255, 255, 255)
+
+
+pictures = os.path.join(top, "docs/samples/pictures")
+os.makedirs(pictures, exist_ok=True)
+png(os.path.join(pictures, "MNN.W712.png"), 160, 160, oil_filter)
+png(os.path.join(pictures, "BSH.0986452041.png"), 160, 160, oil_filter)
+png(os.path.join(pictures, "NGK.BKR6E.png"), 160, 160, spark_plug)
 sys.exit(0)
