@@ -16,6 +16,8 @@ QString kindsHelp()
     QList<const imports::KindSpec *> kinds;
     for (const imports::KindSpec &k : imports::tableKinds())
         kinds << &k;
+    for (const imports::DocumentSpec &d : imports::documentKinds())
+        kinds << &d.header;
     kinds << &imports::picturesKind() << &imports::orderStatesKind();
     for (const imports::KindSpec *kind : kinds) {
         const imports::KindSpec &k = *kind;

@@ -18,7 +18,7 @@ FieldSpec of(const char *name, FieldType type, bool required = false)
     return f;
 }
 
-FieldSpec whole(const char *name, int minimum, int maximum, int whenEmpty = -1)
+FieldSpec whole(const char *name, int minimum, int maximum, const char *whenEmpty = nullptr)
 {
     FieldSpec f{name, FieldType::Whole};
     f.minimum = minimum;
@@ -37,6 +37,16 @@ FieldSpec reference(const char *name, const char *column, const char *table, con
     return f;
 }
 
+// An invoice's or a collection's statement movement opens its document: by its number, for
+// the same dealer.
+const QString linkStatementToDocuments = QStringLiteral(
+    "UPDATE carihareketleri SET idno = COALESCE(CASE"
+    " WHEN turadi LIKE '%Fatura%' THEN (SELECT MAX(f.idno) FROM faturalar f"
+    "   WHERE f.evrakno = carihareketleri.evrak AND f.carino = carihareketleri.carino)"
+    " WHEN turadi IN ('Tahsilat', 'Tediye') THEN (SELECT MAX(t.idno) FROM tahsilatlar t"
+    "   WHERE t.evrakno = carihareketleri.evrak AND t.carino = carihareketleri.carino)"
+    " END, 0) WHERE erpkod <> ''");
+
 QList<KindSpec> makeKinds()
 {
     QList<KindSpec> kinds;
@@ -52,8 +62,8 @@ QList<KindSpec> makeKinds()
                    of("ind2", FieldType::Percent),
                    of("ind3", FieldType::Percent),
                    of("ind4", FieldType::Percent),
-                   whole("vade", 0, 3650, 30),
-                   whole("fiyatlistesi", 1, 4, 1),
+                   whole("vade", 0, 3650, "30"),
+                   whole("fiyatlistesi", 1, 4, "1"),
                    of("risklimiti", FieldType::Amount),
                    of("aktif", FieldType::Flag),
                    text("yetkili", 100),
@@ -73,7 +83,7 @@ QList<KindSpec> makeKinds()
     KindSpec users{"users", "who logs in: dealers' staff and the distributor's salesmen", "kullanicilar", "sirano",
                    "adi", "aktif",
                    {text("adi", 50, true),
-                    whole("musteritipi", 0, 4, 0),
+                    whole("musteritipi", 0, 4, "0"),
                     reference("carikod", "carino", "cariler", "carikod", "carino"),
                     reference("saticikod", "saticino", "saticilar", "kod", "saticino"),
                     text("mail", 100),
@@ -115,6 +125,23 @@ QList<KindSpec> makeKinds()
                      of("kalan", FieldType::Amount)}};
     stocks.searchText = true;
     kinds.append(stocks);
+    KindSpec statement{"statement", "the dealers' account statements, a row per movement in statement order",
+                       "carihareketleri", "sirano", "erpkod", nullptr,
+                       {text("erpkod", 50, true),
+                        reference("carikod", "carino", "cariler", "carikod", "carino"),
+                        of("tarih", FieldType::Date, true),
+                        of("vade", FieldType::Date),
+                        text("turadi", 50, true),
+                        text("evrak", 50),
+                        of("borc", FieldType::Amount),
+                        of("alacak", FieldType::Amount),
+                        text("kur", 10),
+                        text("aciklama", 200)}};
+    statement.fields[1].required = true;
+    statement.fields[3].emptyFrom = "tarih"; // without a due date of its own, due the day it is dated
+    statement.fields[8].whenEmpty = "TL";
+    statement.afterApply = {linkStatementToDocuments};
+    kinds.append(statement);
     // What the order panel offers; a firm belongs to one cargo type.
     kinds.append({"delivery-types", "the delivery types an order may ask for", "teslimtipleri", "sirano", "adi",
                   nullptr, {text("adi", 100, true)}});
@@ -153,6 +180,108 @@ const KindSpec &orderStatesKind()
     return kind;
 }
 
+namespace {
+
+QList<DocumentSpec> makeDocuments()
+{
+    auto required = [](FieldSpec f) {
+        f.required = true;
+        return f;
+    };
+    auto column = [](FieldSpec f, const char *name) {
+        f.column = name;
+        return f;
+    };
+    auto empty = [](FieldSpec f, const char *means) {
+        f.whenEmpty = means;
+        return f;
+    };
+    // An entry without its own due date falls due the day of its document.
+    auto from = [](FieldSpec f, const char *field) {
+        f.emptyFrom = field;
+        return f;
+    };
+    QList<DocumentSpec> documents;
+    KindSpec invoices{"invoices",
+                      "sales and return invoices, a row per line: the invoice's fields repeated, then the line's",
+                      "faturalar",
+                      "idno",
+                      "evrakno",
+                      nullptr,
+                      {text("evrakno", 30, true),
+                       required(reference("carikod", "carino", "cariler", "carikod", "carino")),
+                       text("turu", 30, true),
+                       of("tarih", FieldType::Date, true),
+                       text("saat", 8),
+                       whole("vadegun", 0, 3650, "0"),
+                       text("irsaliyeno", 30),
+                       of("irsaliyetarihi", FieldType::Date),
+                       reference("saticikod", "saticino", "saticilar", "kod", "saticino"),
+                       column(whole("siparisno", 0, 2147483647, "0"), "siparisidno"),
+                       of("toplam", FieldType::Amount),
+                       required(reference("stokkod", "stokno", "stoklar", "kod", "stokno")),
+                       of("miktar", FieldType::Amount, true),
+                       of("birimfiyat", FieldType::Amount, true),
+                       of("ind1", FieldType::Percent),
+                       of("ind2", FieldType::Percent),
+                       of("masraf", FieldType::Amount),
+                       of("kdv", FieldType::VatRate, true),
+                       text("aciklama", 200)}};
+    invoices.afterApply = {linkStatementToDocuments};
+    documents.append({invoices,
+                      "faturasatirlari",
+                      {QStringLiteral("stokkod"), QStringLiteral("miktar"), QStringLiteral("birimfiyat"),
+                       QStringLiteral("ind1"), QStringLiteral("ind2"), QStringLiteral("masraf"), QStringLiteral("kdv"),
+                       QStringLiteral("aciklama")},
+                      "toplam"});
+    KindSpec collections{"collections",
+                         "collections and payments, a row per entry (cash, card, cheque, bill, transfer): the "
+                         "document's fields repeated, then the entry's",
+                         "tahsilatlar",
+                         "idno",
+                         "evrakno",
+                         nullptr,
+                         {text("evrakno", 30, true),
+                          required(reference("carikod", "carino", "cariler", "carikod", "carino")),
+                          text("turu", 30, true),
+                          of("tarih", FieldType::Date, true),
+                          text("saat", 8),
+                          of("toplam", FieldType::Amount),
+                          text("cins", 30, true),
+                          column(text("belgeno", 30), "evrakno"),
+                          from(of("vade", FieldType::Date), "tarih"),
+                          of("tutar", FieldType::Amount, true),
+                          empty(text("kur", 10), "TL"),
+                          empty(of("kurtl", FieldType::Amount), "1"),
+                          of("doviztutar", FieldType::Amount),
+                          text("aciklama", 200),
+                          text("ref", 50)}};
+    collections.afterApply = {linkStatementToDocuments};
+    documents.append({collections,
+                      "tahsilatsatirlari",
+                      {QStringLiteral("cins"), QStringLiteral("belgeno"), QStringLiteral("vade"), QStringLiteral("tutar"),
+                       QStringLiteral("kur"), QStringLiteral("kurtl"), QStringLiteral("doviztutar"),
+                       QStringLiteral("aciklama"), QStringLiteral("ref")},
+                      "toplam"});
+    return documents;
+}
+
+} // namespace
+
+const QList<DocumentSpec> &documentKinds()
+{
+    static const QList<DocumentSpec> documents = makeDocuments();
+    return documents;
+}
+
+const DocumentSpec *documentKind(const QString &name)
+{
+    for (const DocumentSpec &d : documentKinds())
+        if (name == QLatin1StringView(d.header.name))
+            return &d;
+    return nullptr;
+}
+
 const KindSpec &picturesKind()
 {
     static const KindSpec kind{"pictures",
@@ -178,6 +307,8 @@ QStringList kindNames()
     QStringList names;
     for (const KindSpec &k : tableKinds())
         names << QLatin1StringView(k.name);
+    for (const DocumentSpec &d : documentKinds())
+        names << QLatin1StringView(d.header.name);
     return names << QLatin1StringView(picturesKind().name) << QLatin1StringView(orderStatesKind().name);
 }
 

@@ -17,6 +17,7 @@ enum class FieldType {
     Whole,   // a whole number from minimum to maximum
     Flag,    // 1/0, evet/hayır, yes/no, true/false, E/H
     Reference, // the ERP code of a row of another kind, stored as its number
+    Date,      // dd.mm.yyyy or yyyy-mm-dd (a time may follow), or a workbook's date: a day count
 };
 
 struct FieldSpec
@@ -26,7 +27,9 @@ struct FieldSpec
     bool required = false; // the file must have the column, every row a value
     int maxLength = 100;   // Text
     int minimum = 0, maximum = 0; // Whole
-    int whenEmpty = -1;           // Whole: what an empty cell stands for; -1: unknown (NULL)
+    const char *whenEmpty = nullptr; // what an empty cell stands for; null: the type's empty value
+                                     // ('' for text, 0 for numbers and dates, NULL for Whole)
+    const char *emptyFrom = nullptr; // an empty cell takes the value of this field of the row
     const char *column = nullptr; // the table's column when it differs from name
     // Reference: the table, its code column and its number column.
     const char *refTable = nullptr, *refCode = nullptr, *refNumber = nullptr;
@@ -45,11 +48,26 @@ struct KindSpec
     QList<FieldSpec> fields;
     bool searchText = false; // stocks: their search text follows their fields
     bool userPassword = false; // users: a new one gets no password until one is set
+    // Run after the rows are written, in the same transaction: what follows from them.
+    QStringList afterApply = {};
 };
 
 // The kinds a table file upserts row by row (order states and pictures are read differently).
 const QList<KindSpec> &tableKinds();
 const KindSpec *tableKind(const QString &name);
+// Invoices and collections: a row per document line, the document's own fields repeated on
+// each; fields of the lines are listed in lineFields, the lines' table in lineTable (its
+// column numberColumn refers to the document).
+struct DocumentSpec
+{
+    KindSpec header;        // the document's table, key and fields (those of the lines too)
+    const char *lineTable;
+    QStringList lineFields; // which of header.fields belong to a line
+    const char *totalField; // a field holding the document's total, checked against its lines; null: none
+};
+const QList<DocumentSpec> &documentKinds();
+const DocumentSpec *documentKind(const QString &name);
+
 // Each order's state coming back from the ERP, a row per order or per order line.
 const KindSpec &orderStatesKind();
 // Stock pictures: a folder of images named by stock code.

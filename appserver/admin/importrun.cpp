@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "csvrecord.h"
 #include "database.h"
+#include "daycount.h"
 #include "directory.h"
 #include "importkinds.h"
 #include "passwords.h"
@@ -35,6 +36,7 @@ QString actionName(Action a)
     case Action::Unchanged: return QStringLiteral("unchanged");
     case Action::Deactivate: return QStringLiteral("deactivate");
     case Action::Reject: return QStringLiteral("reject");
+    case Action::Line: return QStringLiteral("line");
     }
     return {};
 }
@@ -78,7 +80,7 @@ QVariant nullInt()
 QVariant typedValue(const FieldSpec &f, const QString &raw, Decimal decimal,
                     const QHash<QString, qint64> *references, QString *why)
 {
-    const QString text = raw.trimmed();
+    const QString text = raw.trimmed().isEmpty() && f.whenEmpty ? QString::fromUtf8(f.whenEmpty) : raw.trimmed();
     switch (f.type) {
     case FieldType::Text:
         if (text.size() > f.maxLength) {
@@ -122,7 +124,7 @@ QVariant typedValue(const FieldSpec &f, const QString &raw, Decimal decimal,
     }
     case FieldType::Whole: {
         if (text.isEmpty())
-            return f.whenEmpty < 0 ? nullInt() : QVariant(qint64(f.whenEmpty));
+            return nullInt();
         bool ok = false;
         const qint64 v = text.toLongLong(&ok);
         if (!ok || v < f.minimum || v > f.maximum) {
@@ -155,6 +157,25 @@ QVariant typedValue(const FieldSpec &f, const QString &raw, Decimal decimal,
             return {};
         }
         return *it;
+    }
+    case FieldType::Date: {
+        if (text.isEmpty())
+            return 0.0;
+        bool serial = false;
+        const double days = decimal == Decimal::Point ? text.toDouble(&serial) : 0;
+        if (serial && days > 0 && days < 2958466) // a workbook's date: days since 1899-12-30, as ours
+            return days;
+        static const QStringList formats{QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
+                                         QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy HH:mm"),
+                                         QStringLiteral("dd.MM.yyyy HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+                                         QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")};
+        for (const QString &format : formats) {
+            const QDateTime when = QDateTime::fromString(text, format);
+            if (when.isValid() && when.date().year() >= 1900 && when.date().year() <= 9999)
+                return toDayCount(when);
+        }
+        *why = QStringLiteral("not a date (dd.mm.yyyy or yyyy-mm-dd): %1").arg(text);
+        return {};
     }
     }
     return {};
@@ -374,6 +395,7 @@ void Import::readRows()
                 reject(plan, m_header.at(c), why);
             fileValues[i] = v;
         }
+        takeEmptyFrom(fileValues, [&](int i) { return m_columnOf[i] >= 0 && cells.value(m_columnOf[i]).trimmed().isEmpty(); });
         if (cells.size() > m_header.size() && plan.action != Action::Reject &&
             !cells.mid(m_header.size()).join(QString()).trimmed().isEmpty())
             reject(plan, QString(), QStringLiteral("%1 cells, but the header names %2 columns: a separator inside "
@@ -422,6 +444,7 @@ void Import::planTableRow(RowPlan &plan, const QVariantList &fileValues)
         for (int i = 0; i < n; ++i)
             if (m_columnOf[i] < 0)
                 plan.values[i] = emptyOf(m_kind.fields.at(i));
+        takeEmptyFrom(plan.values, [this](int i) { return m_columnOf[i] < 0; });
     } else {
         plan.number = it->number;
         plan.values = it->values;
@@ -445,6 +468,18 @@ void Import::planTableRow(RowPlan &plan, const QVariantList &fileValues)
                                                        !valueOf(plan, "saticikod").isNull());
         if (!problem.isEmpty())
             reject(plan, QString(), problem);
+    }
+}
+
+void Import::takeEmptyFrom(QVariantList &values, const std::function<bool(int)> &empty) const
+{
+    for (int i = 0; i < m_kind.fields.size(); ++i) {
+        const char *from = m_kind.fields.at(i).emptyFrom;
+        if (!from || !empty(i))
+            continue;
+        for (int j = 0; j < m_kind.fields.size(); ++j)
+            if (QLatin1StringView(m_kind.fields.at(j).name) == QLatin1StringView(from))
+                values[i] = values.value(j);
     }
 }
 
@@ -561,6 +596,8 @@ void Import::apply(Summary &summary)
 {
     WriteTransaction tx(m_db);
     const qint64 done = applyPlans();
+    for (const QString &sql : m_kind.afterApply)
+        database::exec(m_db, sql);
     if (m_options.mode == Mode::Delta)
         database::query(m_db,
                         QStringLiteral("INSERT INTO aktarimsirasi (tur, sira, zaman) VALUES (?, ?, ?) "

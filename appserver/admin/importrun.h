@@ -21,7 +21,8 @@
 
 namespace imports::detail {
 
-enum class Action { Create, Update, Unchanged, Deactivate, Reject };
+// Line: a further row of a document whose first row carries its plan.
+enum class Action { Create, Update, Unchanged, Deactivate, Reject, Line };
 QString actionName(Action a);
 
 struct Change
@@ -99,6 +100,9 @@ protected:
     void readRows();
     void planTableRow(RowPlan &plan, const QVariantList &fileValues);
     QVariant valueOf(const RowPlan &plan, const char *field) const;
+    // Fills the fields that take another's value when empty (FieldSpec::emptyFrom), where
+    // empty(i) says field i is.
+    void takeEmptyFrom(QVariantList &values, const std::function<bool(int)> &empty) const;
 
     static QVariant emptyOf(const FieldSpec &f);
     void planDeactivations();
@@ -137,5 +141,6 @@ protected:
 // The kinds read differently.
 Summary runOrderStates(QSqlDatabase db, const Options &options);
 Summary runPictures(QSqlDatabase db, const Options &options);
+Summary runDocuments(QSqlDatabase db, const Options &options, const DocumentSpec &spec);
 
 } // namespace imports::detail

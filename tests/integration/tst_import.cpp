@@ -98,10 +98,14 @@ private slots:
         m_server.setDemoWorld(false);
         ProgramRun r = admin({QStringLiteral("init")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        // The documented order: who sells, who buys, who logs in, what is sold.
-        for (const char *kind : {"salesmen", "dealers", "users", "stocks", "delivery-types", "cargo-types", "cargo-firms"}) {
-            r = admin({QStringLiteral("import"), QLatin1StringView(kind), samples + QLatin1StringView(kind) + QStringLiteral(".csv")});
-            QVERIFY2(r.code == 0, qPrintable(kind + (u' ' + r.out + r.err)));
+        // The documented order: who sells, who buys, who logs in, what is sold and how it goes,
+        // then the dealers' documents and statements.
+        for (const char *kind : {"salesmen", "dealers", "users", "stocks", "pictures", "delivery-types", "cargo-types",
+                                 "cargo-firms", "invoices", "collections", "statement"}) {
+            const QString file = samples + QLatin1StringView(kind) +
+                                 (qstrcmp(kind, "pictures") == 0 ? QString() : QStringLiteral(".csv"));
+            r = admin({QStringLiteral("import"), QLatin1StringView(kind), file});
+            QVERIFY2(r.code == 0 && r.out.contains(u" 0 rejected"), qPrintable(kind + (u' ' + r.out + r.err)));
         }
         QVERIFY2(m_server.start({QStringLiteral("--no-tls")}), qPrintable(m_server.error()));
     }
@@ -240,6 +244,60 @@ private slots:
         r = admin({QStringLiteral("import"), QStringLiteral("order-states"), wrong});
         QVERIFY2(r.code == 1 && r.err.contains(u"3 of 3 rows rejected"), qPrintable(r.err));
         QCOMPARE(kaya.client->TumSiparislerVer(carino, 0).toDouble(0, lines.indexOf(u"TESLIMEDILEN")), 2.0);
+    }
+
+    // The samples' invoice and collection, and the statement that refers to them, as the
+    // dealer reads them.
+    void documentsMakeTheStatement()
+    {
+        ProgramRun r = admin({QStringLiteral("computers"), QStringLiteral("register"), QStringLiteral("YILDIZ-PC"),
+                              QStringLiteral("YILDIZ")});
+        r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("YILDIZ"), QStringLiteral("--json")});
+        Login yildiz = logIn(QStringLiteral("YILDIZ"),
+                             QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("password")).toString(),
+                             QStringLiteral("YILDIZ-PC"));
+        const int carino = yildiz.session()->CARINO();
+        const DataTable statement = yildiz.client->CariEkstreVer(carino);
+        QCOMPARE(statement.rowCount(), 3);
+        QCOMPARE(statement.toDouble(2, statement.indexOf(u"BAKIYE")), 6260.69); // 5000 + 3760.69 - 2500
+        // A movement without a due date of its own falls due the day it is dated.
+        QCOMPARE(statement.toDouble(0, statement.indexOf(u"VADE")), statement.toDouble(0, statement.indexOf(u"TARIH")));
+        const int invoice = statement.toInt(1, statement.indexOf(u"IDNO"));
+        QCOMPARE(invoice, scalar(QStringLiteral("SELECT idno FROM faturalar WHERE evrakno = 'FT-2026-000101'")).toInt());
+        QCOMPARE(yildiz.client->FaturaGetir(carino, invoice).rowCount(), 2);
+        QCOMPARE(statement.toInt(2, statement.indexOf(u"IDNO")),
+                 scalar(QStringLiteral("SELECT idno FROM tahsilatlar WHERE evrakno = 'TH-2026-000055'")).toInt());
+
+        // Imported again: nothing changes; a document whose lines do not make its total, whose
+        // own fields differ between its rows, or one of whose lines is wrong: rejected whole.
+        for (const char *kind : {"invoices", "collections", "statement"}) {
+            r = admin({QStringLiteral("import"), QLatin1StringView(kind), samples + QLatin1StringView(kind) + QStringLiteral(".csv")});
+            QVERIFY2(r.code == 0 && r.out.contains(u"0 new, 0 changed"), qPrintable(r.out + r.err));
+        }
+        const QString before = fingerprint() + scalar(QStringLiteral("SELECT COUNT(*) FROM faturasatirlari")).toString();
+        const QByteArray head = "evrakno;carikod;turu;tarih;toplam;stokkod;miktar;birimfiyat;kdv\n";
+        const struct
+        {
+            QByteArray rows;
+            const char *said;
+        } bad[] = {
+            {"FT-9;120.01.001;Satış Faturası;01.12.2026;100;MNN.W712;1;345;20\n", "is not what its lines come to (414)"},
+            {"FT-9;120.01.001;Satış Faturası;01.12.2026;;MNN.W712;1;345;20\nFT-9;120.01.002;Satış Faturası;01.12.2026;;MNN.W712;1;345;20\n",
+             "carikod differs from line 2"},
+            {"FT-9;120.01.001;Satış Faturası;01.12.2026;;MNN.W712;1;345;20\nFT-9;120.01.001;Satış Faturası;01.12.2026;;YOK.1;1;345;20\n",
+             "line 3 of the same document is rejected"},
+            {"FT-9;120.01.001;Satış Faturası;31.02.2026;;MNN.W712;1;345;20\n", "not a date"},
+        };
+        for (const auto &b : bad) {
+            const QString file = write(QStringLiteral("invoice.csv"), head + b.rows);
+            QFile::remove(file + QStringLiteral(".rejected.csv"));
+            r = admin({QStringLiteral("import"), QStringLiteral("invoices"), file});
+            QFile rejects(file + QStringLiteral(".rejected.csv"));
+            QVERIFY(rejects.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(rejects.readAll());
+            QVERIFY2(r.code == 1 && text.contains(QLatin1StringView(b.said)), qPrintable(text + r.err));
+        }
+        QCOMPARE(fingerprint() + scalar(QStringLiteral("SELECT COUNT(*) FROM faturasatirlari")).toString(), before);
     }
 
     void badFilesChangeNothing_data()
@@ -447,10 +505,9 @@ private slots:
     // exists; a full folder removes the pictures of stocks it no longer has.
     void picturesFollowTheirStocks()
     {
-        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("pictures"), samples + QStringLiteral("pictures")});
-        QVERIFY2(r.code == 0 && r.out.contains(u"3 new"), qPrintable(r.out + r.err));
+        // The samples' three, imported at the start.
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stokresimleri")).toInt(), 3);
-        r = admin({QStringLiteral("import"), QStringLiteral("pictures"), samples + QStringLiteral("pictures")});
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("pictures"), samples + QStringLiteral("pictures")});
         QVERIFY2(r.code == 0 && r.out.contains(u"3 unchanged"), qPrintable(r.out + r.err));
 
         QFile good(samples + QStringLiteral("pictures/MNN.W712.png"));
