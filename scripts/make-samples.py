@@ -143,4 +143,34 @@ os.makedirs(pictures, exist_ok=True)
 png(os.path.join(pictures, "MNN.W712.png"), 160, 160, oil_filter)
 png(os.path.join(pictures, "BSH.0986452041.png"), 160, 160, oil_filter)
 png(os.path.join(pictures, "NGK.BKR6E.png"), 160, 160, spark_plug)
+
+
+def pdf(path, lines):
+    """A one-page PDF (A6) of text lines in Helvetica, with a correct cross-reference table."""
+    text = "BT /F1 11 Tf 24 380 Td 14 TL " + " ".join(
+        "(%s) '" % line.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)") for line in lines) + " ET"
+    objects = [
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 298 420] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length %d >>\nstream\n%s\nendstream" % (len(text), text),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    ]
+    out = b"%PDF-1.4\n"
+    offsets = []
+    for n, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += ("%d 0 obj\n%s\nendobj\n" % (n, body)).encode("latin-1")
+    xref = len(out)
+    out += ("xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)).encode()
+    out += b"".join(("%010d 00000 n \n" % o).encode() for o in offsets)
+    out += ("trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)).encode()
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+pdf(os.path.join(top, "docs/samples/dekont-TH-2026-000055.pdf"),
+    ["TURKIYE IS BANKASI - SANAL POS", "ISYERI: TRELVAN OTOMOTIV", "KART: 5401 **** **** 1234",
+     "TUTAR: 1.500,00 TL", "ONAY KODU: A1B2C3", "TARIH: 10.12.2026 10:04"])
 sys.exit(0)

@@ -76,6 +76,8 @@ Summary run(QSqlDatabase db, const Options &options)
         return detail::runOrderStates(db, options);
     if (options.kind == QLatin1StringView(picturesKind().name))
         return detail::runPictures(db, options);
+    if (options.kind == QLatin1StringView(receiptsKind().name))
+        return detail::runReceipts(db, options);
     if (const DocumentSpec *documents = documentKind(options.kind))
         return detail::runDocuments(db, options, *documents);
     const KindSpec *kind = tableKind(options.kind);

@@ -294,6 +294,25 @@ const KindSpec &picturesKind()
     return kind;
 }
 
+const KindSpec &receiptsKind()
+{
+    static const KindSpec kind = [] {
+        FieldSpec collection = reference("tahsilatno", "tahsilat", "tahsilatlar", "evrakno", "idno");
+        collection.required = true;
+        return KindSpec{"receipts",
+                        "card payments through the virtual POS, each of a collection, with the bank's receipt as a "
+                        "PDF file beside the import file",
+                        "sanalposodemeleri",
+                        "sirano",
+                        "tahsilatno",
+                        nullptr,
+                        {collection, text("kartsahibi", 100, true), text("kartno", 30, true), text("banka", 100, true),
+                         whole("taksit", 1, 36, "1"), of("tutar", FieldType::Amount, true), text("onaykodu", 30, true),
+                         of("tarih", FieldType::Date, true), text("pdf", 255)}};
+    }();
+    return kind;
+}
+
 const KindSpec *tableKind(const QString &name)
 {
     for (const KindSpec &k : tableKinds())
@@ -309,7 +328,8 @@ QStringList kindNames()
         names << QLatin1StringView(k.name);
     for (const DocumentSpec &d : documentKinds())
         names << QLatin1StringView(d.header.name);
-    return names << QLatin1StringView(picturesKind().name) << QLatin1StringView(orderStatesKind().name);
+    return names << QLatin1StringView(receiptsKind().name) << QLatin1StringView(picturesKind().name)
+                 << QLatin1StringView(orderStatesKind().name);
 }
 
 const QList<double> &vatRates()

@@ -68,6 +68,9 @@ struct DocumentSpec
 const QList<DocumentSpec> &documentKinds();
 const DocumentSpec *documentKind(const QString &name);
 
+// Card payments through the virtual POS with the bank's receipt as a PDF file.
+const KindSpec &receiptsKind();
+
 // Each order's state coming back from the ERP, a row per order or per order line.
 const KindSpec &orderStatesKind();
 // Stock pictures: a folder of images named by stock code.

@@ -54,6 +54,8 @@ QString shown(const QVariant &v)
 {
     if (v.isNull())
         return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("%1 bytes").arg(v.toByteArray().size());
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'f', 10).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     return v.toString();

@@ -141,6 +141,7 @@ protected:
 // The kinds read differently.
 Summary runOrderStates(QSqlDatabase db, const Options &options);
 Summary runPictures(QSqlDatabase db, const Options &options);
+Summary runReceipts(QSqlDatabase db, const Options &options);
 Summary runDocuments(QSqlDatabase db, const Options &options, const DocumentSpec &spec);
 
 } // namespace imports::detail

@@ -328,11 +328,15 @@ void sanalposSiranoVer(CallContext &ctx)
 void sanalPosPdfVer(CallContext &ctx)
 {
     const int sirano = ctx.integer(0);
-    if (!database::query(
-             ctx.db(), QStringLiteral("SELECT 1 FROM sanalposodemeleri WHERE sirano = ?"), {sirano})
-             .next())
+    QSqlQuery stored = database::query(
+        ctx.db(), QStringLiteral("SELECT pdf FROM sanalposodemeleri WHERE sirano = ?"), {sirano});
+    if (!stored.next())
         throw RemoteError(QStringLiteral("Sanal POS dekontu bulunamadı: %1").arg(sirano));
-    const QByteArray pdf = renderReceiptPdf(ctx.db(), sirano);
+    // The bank's own receipt where the ERP gave one, else one drawn from the payment.
+    QByteArray pdf = stored.value(0).toByteArray();
+    stored.finish();
+    if (pdf.isEmpty())
+        pdf = renderReceiptPdf(ctx.db(), sirano);
     ctx.setOut(1, qint64(pdf.size()));
     ctx.setResult(pdf);
 }

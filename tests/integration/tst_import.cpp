@@ -101,7 +101,7 @@ private slots:
         // The documented order: who sells, who buys, who logs in, what is sold and how it goes,
         // then the dealers' documents and statements.
         for (const char *kind : {"salesmen", "dealers", "users", "stocks", "pictures", "delivery-types", "cargo-types",
-                                 "cargo-firms", "invoices", "collections", "statement"}) {
+                                 "cargo-firms", "invoices", "collections", "receipts", "statement"}) {
             const QString file = samples + QLatin1StringView(kind) +
                                  (qstrcmp(kind, "pictures") == 0 ? QString() : QStringLiteral(".csv"));
             r = admin({QStringLiteral("import"), QLatin1StringView(kind), file});
@@ -268,9 +268,24 @@ private slots:
         QCOMPARE(statement.toInt(2, statement.indexOf(u"IDNO")),
                  scalar(QStringLiteral("SELECT idno FROM tahsilatlar WHERE evrakno = 'TH-2026-000055'")).toInt());
 
+        // The card payment's receipt is the bank's own PDF, as imported.
+        const int receipt = yildiz.client->SanalposSiranoVer(statement.toInt(2, statement.indexOf(u"IDNO")));
+        QVERIFY(receipt > 0);
+        qint64 size = 0;
+        QFile bank(samples + QStringLiteral("dekont-TH-2026-000055.pdf"));
+        QVERIFY(bank.open(QIODevice::ReadOnly));
+        QCOMPARE(yildiz.client->SAnalPosPdfVer(receipt, size), bank.readAll());
+        const QString unmasked = write(QStringLiteral("card.csv"), "tahsilatno;kartsahibi;kartno;banka;tutar;onaykodu;tarih\n"
+                                                                   "TH-2026-000055;X;5401 2345 6789 1234;Banka;1500;A1;10.12.2026\n");
+        r = admin({QStringLiteral("import"), QStringLiteral("receipts"), unmasked});
+        QFile cardRejects(unmasked + QStringLiteral(".rejected.csv"));
+        QVERIFY(cardRejects.open(QIODevice::ReadOnly));
+        QVERIFY2(r.code == 1 && QString::fromUtf8(cardRejects.readAll()).contains(u"a whole card number is never stored"),
+                 qPrintable(r.err));
+
         // Imported again: nothing changes; a document whose lines do not make its total, whose
         // own fields differ between its rows, or one of whose lines is wrong: rejected whole.
-        for (const char *kind : {"invoices", "collections", "statement"}) {
+        for (const char *kind : {"invoices", "collections", "receipts", "statement"}) {
             r = admin({QStringLiteral("import"), QLatin1StringView(kind), samples + QLatin1StringView(kind) + QStringLiteral(".csv")});
             QVERIFY2(r.code == 0 && r.out.contains(u"0 new, 0 changed"), qPrintable(r.out + r.err));
         }

@@ -119,7 +119,7 @@ private slots:
                                 "ALTER TABLE cariler DROP COLUMN risklimiti", "ALTER TABLE cariler DROP COLUMN fiyatlistesi",
                                 "ALTER TABLE stoklar DROP COLUMN aktif", "ALTER TABLE stoklar DROP COLUMN listefiyat2",
                                 "ALTER TABLE stoklar DROP COLUMN listefiyat3", "ALTER TABLE stoklar DROP COLUMN listefiyat4",
-                                "ALTER TABLE siparisler DROP COLUMN erpsiparisno",
+                                "ALTER TABLE siparisler DROP COLUMN erpsiparisno", "ALTER TABLE sanalposodemeleri DROP COLUMN pdf",
                                 "ALTER TABLE carihareketleri DROP COLUMN erpkod", "ALTER TABLE webistekleri DROP COLUMN durum",
                                 "ALTER TABLE webistekleri DROP COLUMN neden", "ALTER TABLE webistekleri DROP COLUMN karar",
                                 "DELETE FROM ayarlar WHERE anahtar = 'veritabani'"})

@@ -31,6 +31,8 @@ ALTER TABLE stoklar ADD COLUMN listefiyat3 REAL NOT NULL DEFAULT 0;  -- first li
 ALTER TABLE stoklar ADD COLUMN listefiyat4 REAL NOT NULL DEFAULT 0;
 CREATE INDEX stoklar_kod ON stoklar(kod);
 
+ALTER TABLE sanalposodemeleri ADD COLUMN pdf BLOB;                   -- the bank's own receipt; NULL: drawn from the row
+
 ALTER TABLE siparisler ADD COLUMN erpsiparisno TEXT NOT NULL DEFAULT '';
 
 ALTER TABLE carihareketleri ADD COLUMN erpkod TEXT NOT NULL DEFAULT ''; -- the ERP's movement key
