@@ -27,6 +27,10 @@ namespace bench {
 class ServerProcess
 {
 public:
+    // Before start(): false serves a database of the distributor's own (no --demo, no demo
+    // logins registered).
+    bool demoWorld = true;
+
     bool start(const QString &db, const QStringList &extraArgs = {})
     {
         m_logFile.setFileName(m_dir.filePath(QStringLiteral("server.log")));
@@ -35,9 +39,11 @@ public:
         m_process.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                         QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                     QStringLiteral("--web-port"), QStringLiteral("0"),
-                                    QStringLiteral("--db"), db, QStringLiteral("--demo"), QStringLiteral("--register"),
-                                    QStringLiteral("BENCH-BAYI=BAYI"), QStringLiteral("--register"),
-                                    QStringLiteral("BENCH-TEMSILCI=TEMSILCI")} +
+                                    QStringLiteral("--db"), db} +
+                            (demoWorld ? QStringList{QStringLiteral("--demo"), QStringLiteral("--register"),
+                                                     QStringLiteral("BENCH-BAYI=BAYI"), QStringLiteral("--register"),
+                                                     QStringLiteral("BENCH-TEMSILCI=TEMSILCI")}
+                                       : QStringList()) +
                             extraArgs);
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
         if (m_process.waitForStarted(10000)) {

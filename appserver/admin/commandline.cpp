@@ -93,7 +93,9 @@ std::optional<int> CommandLine::parse(const QStringList &arguments, bool allowNo
     if (allowNoDatabase)
         return std::nullopt;
     database::Contents contents = database::Contents::Nothing;
-    if (const QString error = database::prepare(location, {}, &contents); !error.isEmpty()) {
+    database::NewDatabase none;
+    none.checkSearchIndex = false;
+    if (const QString error = database::prepare(location, none, &contents); !error.isEmpty()) {
         std::fprintf(stderr, "trelvan-appserver %s: %s\n", qPrintable(m_command), qPrintable(error));
         return exitRefused;
     }

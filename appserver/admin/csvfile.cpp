@@ -80,7 +80,7 @@ public:
 
     QStringList header() const override { return m_header; }
     QString error() const override { return m_error; }
-    double progress() const override { return double(m_file.pos()) / double(m_size); }
+    double progress() const override { return double(m_file.pos() - (m_buffer.size() - m_at)) / double(m_size); }
 
     bool next(QStringList &cells, qint64 &line) override
     {
@@ -93,7 +93,7 @@ public:
             bool quoted = false;
             // A record ends at a line break outside quotes.
             for (;;) {
-                QByteArray part = m_file.readLine(16 * 1024 * 1024);
+                QByteArray part = readLine();
                 if (part.isEmpty()) {
                     if (record.isEmpty())
                         return false;
@@ -103,7 +103,7 @@ public:
                     }
                     break;
                 }
-                if (!part.endsWith('\n') && !m_file.atEnd()) {
+                if (part.size() > maxLineBytes) {
                     m_error = QStringLiteral("line %1 is longer than 16 MB").arg(firstLine);
                     return false;
                 }
@@ -138,6 +138,27 @@ public:
     }
 
 private:
+    static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;
+
+    // The next line with its line break, or the rest at the end; a line longer than
+    // maxLineBytes comes back cut there (longer than the limit) rather than read whole.
+    QByteArray readLine()
+    {
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_at);
+            if (end >= 0 || m_buffer.size() - m_at > maxLineBytes || m_file.atEnd()) {
+                const qsizetype stop = end >= 0 ? end + 1 : qMin(m_buffer.size(), m_at + maxLineBytes + 1);
+                QByteArray line = m_buffer.mid(m_at, stop - m_at);
+                m_at = stop;
+                return line;
+            }
+            // Keep what is left of the buffer and read on.
+            m_buffer.remove(0, m_at);
+            m_at = 0;
+            m_buffer += m_file.read(1024 * 1024);
+        }
+    }
+
     QStringList split(const QString &text) const
     {
         QStringList cells;
@@ -171,6 +192,8 @@ private:
     }
 
     QFile m_file;
+    QByteArray m_buffer; // read ahead of the lines taken
+    qsizetype m_at = 0;  // where the next line starts in m_buffer
     qint64 m_size = 1;
     qint64 m_line = 0;
     bool m_utf8 = true;

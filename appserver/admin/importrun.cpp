@@ -307,9 +307,7 @@ void Import::openFile()
                                           QLatin1StringView(m_kind.name), m_header.join(QStringLiteral(", "))));
     if (!ignored.isEmpty())
         m_notes << QStringLiteral("columns not imported: %1").arg(ignored.join(QStringLiteral(", ")));
-    for (int i = 0; i < m_kind.fields.size(); ++i)
-        m_fileSetsActive = m_fileSetsActive || (m_columnOf[i] >= 0 && m_kind.activeColumn &&
-                                                m_kind.fields.at(i).columnName() == QLatin1StringView(m_kind.activeColumn));
+    m_fileSetsActive = activeField() >= 0 && m_columnOf[activeField()] >= 0;
 }
 
 void Import::loadReferences()
@@ -338,11 +336,26 @@ QString Import::selectList() const
 
 void Import::loadExisting()
 {
+    // A file of a few rows against a large table looks its rows up one by one; otherwise the
+    // table is read once, whole.
+    if (m_options.mode != Mode::Full) {
+        QSqlQuery count = database::query(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1StringView(m_kind.table)));
+        const qint64 tableRows = count.next() ? count.value(0).toLongLong() : 0;
+        const qint64 fileRows = QFileInfo(m_options.file).size() / 40; // at most: rows are longer
+        m_lookUpEach = fileRows * 20 < tableRows;
+        if (m_lookUpEach)
+            return;
+    }
     say(QStringLiteral("reading the database"), 0, 0);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(selectList(), QLatin1StringView(m_kind.table))))
         database::fail(m_db, q.lastError());
+    keepExisting(q);
+}
+
+void Import::keepExisting(QSqlQuery &q)
+{
     const int n = int(m_kind.fields.size());
     while (q.next()) {
         Existing e;
@@ -356,6 +369,18 @@ void Import::loadExisting()
             m_ambiguous.insert(key);
         m_existing.insert(key, std::move(e));
     }
+}
+
+void Import::lookUp(const QString &key)
+{
+    if (!m_lookUpEach || m_lookedUp.contains(key))
+        return;
+    m_lookedUp.insert(key);
+    QSqlQuery q = database::query(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                            .arg(selectList(), QLatin1StringView(m_kind.table),
+                                                 m_kind.fields.at(m_keyIndex).columnName()),
+                                  {key});
+    keepExisting(q);
 }
 
 void Import::reject(RowPlan &plan, const QString &column, const QString &reason)
@@ -434,6 +459,7 @@ void Import::readRows()
 void Import::planTableRow(RowPlan &plan, const QVariantList &fileValues)
 {
     const int n = int(m_kind.fields.size());
+    lookUp(plan.key);
     if (m_ambiguous.contains(plan.key)) {
         reject(plan, m_header.at(m_columnOf[m_keyIndex]),
                QStringLiteral("several rows of the database have the key %1").arg(plan.key));
@@ -460,8 +486,11 @@ void Import::planTableRow(RowPlan &plan, const QVariantList &fileValues)
             }
         }
         // Listed again: active again, unless the file says otherwise.
-        if (m_kind.activeColumn && !it->active && !m_fileSetsActive)
+        if (m_kind.activeColumn && !it->active && !m_fileSetsActive) {
             plan.changes.append({QLatin1StringView(m_kind.activeColumn), QStringLiteral("0"), QStringLiteral("1")});
+            if (const int i = activeField(); i >= 0)
+                plan.values[i] = qint64(1);
+        }
         plan.action = plan.changes.isEmpty() ? Action::Unchanged : Action::Update;
     }
     if (m_kind.userPassword) {
@@ -483,6 +512,14 @@ void Import::takeEmptyFrom(QVariantList &values, const std::function<bool(int)> 
             if (QLatin1StringView(m_kind.fields.at(j).name) == QLatin1StringView(from))
                 values[i] = values.value(j);
     }
+}
+
+int Import::activeField() const
+{
+    for (int i = 0; m_kind.activeColumn && i < m_kind.fields.size(); ++i)
+        if (m_kind.fields.at(i).columnName() == QLatin1StringView(m_kind.activeColumn))
+            return i;
+    return -1;
 }
 
 QVariant Import::valueOf(const RowPlan &plan, const char *field) const
@@ -633,8 +670,9 @@ qint64 Import::applyTablePlans()
     }
     if (m_kind.userPassword)
         insertColumns << QStringLiteral("sifre");
+    // A kind without a field for it is made active by every update of a row the file lists.
     QString activeSet;
-    if (m_kind.activeColumn && !m_fileSetsActive)
+    if (m_kind.activeColumn && activeField() < 0)
         activeSet = QStringLiteral(", %1 = 1").arg(QLatin1StringView(m_kind.activeColumn));
     QSqlQuery insert(m_db), update(m_db);
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

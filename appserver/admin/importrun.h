@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariantList>
 
 #include <functional>
@@ -96,10 +97,16 @@ protected:
     QString selectList() const;
 
     void loadExisting();
+    // Keeps the rows q selected (selectList()) in m_existing.
+    void keepExisting(QSqlQuery &q);
+    // Reads the row of key, when rows are looked up one by one.
+    void lookUp(const QString &key);
     void reject(RowPlan &plan, const QString &column, const QString &reason);
     void readRows();
     void planTableRow(RowPlan &plan, const QVariantList &fileValues);
     QVariant valueOf(const RowPlan &plan, const char *field) const;
+    // The field that is the table's active column, or -1.
+    int activeField() const;
     // Fills the fields that take another's value when empty (FieldSpec::emptyFrom), where
     // empty(i) says field i is.
     void takeEmptyFrom(QVariantList &values, const std::function<bool(int)> &empty) const;
@@ -134,6 +141,8 @@ protected:
     QHash<QString, QHash<QString, qint64>> m_references;
     QHash<QString, Existing> m_existing;
     QSet<QString> m_ambiguous;
+    bool m_lookUpEach = false; // the file is small beside the table: rows read by key
+    QSet<QString> m_lookedUp;
     QHash<QString, qsizetype> m_lineOfKey; // key -> index in m_plans
     QList<RowPlan> m_plans, m_deactivations;
 };

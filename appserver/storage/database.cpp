@@ -240,13 +240,9 @@ void writeVersion(QSqlDatabase db, int version)
 }
 
 // Brings the schema from version current to this server's, in one transaction.
-void migrate(QSqlDatabase db, int current)
+// The schema's steps from version current on, inside the caller's transaction.
+void applySteps(QSqlDatabase db, int current)
 {
-    const bool sqlite = !isPostgres(db);
-    if (sqlite)
-        exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
-    if (!db.transaction())
-        throw RemoteError(db.lastError().text());
     QStringList steps;
     if (current == 1)
         for (const char *sql : dropV1)
@@ -256,6 +252,16 @@ void migrate(QSqlDatabase db, int current)
     for (const QString &sql : steps)
         exec(db, sql);
     writeVersion(db, schemaVersion);
+}
+
+void migrate(QSqlDatabase db, int current)
+{
+    const bool sqlite = !isPostgres(db);
+    if (sqlite)
+        exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (!db.transaction())
+        throw RemoteError(db.lastError().text());
+    applySteps(db, current);
     if (!db.commit())
         throw RemoteError(db.lastError().text());
     if (sqlite)
@@ -465,18 +471,20 @@ QString prepare(const QString &location, const NewDatabase &make, Contents *cont
             return QStringLiteral("%1 holds a database already (schema version %2); nothing was changed")
                 .arg(describeLocation(location))
                 .arg(current);
-        if (current < schemaVersion)
+        if (current != 0 && current < schemaVersion)
             migrate(db, current);
         if (current == 0) {
             // A big demo catalogue takes a while: say what the wait is for.
             if (!make.announce.isEmpty())
                 qInfo().noquote() << make.announce;
-            // The whole fill is one transaction: with the default 2 MB cache its pages would
-            // spill to the log and be read back while it runs.
+            // The schema, whose database it is and the whole fill are one transaction: a
+            // start killed in the middle leaves no half-made database behind. With the
+            // default 2 MB cache the fill's pages would spill to the log and be read back.
             if (!postgres)
                 exec(db, QStringLiteral("PRAGMA cache_size = -262144"));
             if (!db.transaction())
                 return db.lastError().text();
+            applySteps(db, 0);
             query(db, QStringLiteral("INSERT INTO ayarlar (anahtar, deger) VALUES (?, ?) "
                                      "ON CONFLICT (anahtar) DO UPDATE SET deger = excluded.deger"),
                   {QString::fromLatin1(contentsKey), make.contents == Contents::Demo ? QStringLiteral("demo")
@@ -489,10 +497,12 @@ QString prepare(const QString &location, const NewDatabase &make, Contents *cont
                 alignIdentities(db);
             if (!db.commit())
                 return db.lastError().text();
+            qInfo().noquote() << QStringLiteral("database schema brought from version 0 to %1").arg(schemaVersion);
             if (!postgres)
                 exec(db, QStringLiteral("PRAGMA cache_size = -2000"));
         }
-        searchindex::ensure(db);
+        if (make.checkSearchIndex || current == 0)
+            searchindex::ensure(db);
         passwords::hashPlainPasswords(db);
         if (contents)
             *contents = contentsOf(db);

@@ -51,6 +51,9 @@ struct NewDatabase
     std::function<void(QSqlDatabase &)> fill; // runs in the transaction that makes the schema
     QString announce;                         // logged before fill runs
     bool onlyNew = false;                     // refuse a database that has a schema already
+    // Verify the search index of an existing database row by row (a server's start); an
+    // administration command leaves that to the servers.
+    bool checkSearchIndex = true;
 };
 
 // Opens the database at location for serving: a schema of an older version is brought

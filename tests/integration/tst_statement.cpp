@@ -26,7 +26,7 @@ constexpr double day0 = 45658; // 1 January 2025
 // Movements in statement order; the invoices and collections behind them add up to the
 // amounts written here.
 const QList<const char *> fixture = {
-    "INSERT INTO saticilar VALUES (9, 'Deniz Aydın', '0212 555 00 09', "
+    "INSERT INTO saticilar (saticino, adi, telefon, mail, bolge) VALUES (9, 'Deniz Aydın', '0212 555 00 09', "
     "'deniz.aydin@trelvan.com.tr', 'Test')",
     "INSERT INTO cariler (carino, carikod, cariadi, saticino, il) VALUES"
     " (7001, 'EKS.001', 'Ekstre Oto Ltd. Şti.', 9, 'İSTANBUL'), (7002, 'EKS.002', 'Başka Bayi', 9, "
@@ -60,7 +60,8 @@ const QList<const char *> fixture = {
     "Bankası Kadıköy', 'ÇK-9'),"
     " (802, 'Kredi Kartı', '', 45680, 1300, 'Sanal POS - Garanti BBVA, tek çekim', 'ONAY-4711'),"
     " (803, 'Havale', '', 45690, 191.82, 'Fazla ödeme iadesi', '')",
-    "INSERT INTO sanalposodemeleri VALUES (57, 802, 'AHMET YILMAZ', '5401 **** **** 1234', "
+    "INSERT INTO sanalposodemeleri (sirano, tahsilat, kartsahibi, kartno, banka, taksit, tutar, onaykodu, tarih)"
+    " VALUES (57, 802, 'AHMET YILMAZ', '5401 **** **** 1234', "
     "'Garanti BBVA', 1, 1300, '471100', 45680.6)",
     "INSERT INTO carihareketleri (carino, tarih, vade, turadi, evrak, borc, alacak, kur, idno, "
     "aciklama) VALUES"
