@@ -18,7 +18,8 @@ QString kindsHelp()
         kinds << &k;
     for (const imports::DocumentSpec &d : imports::documentKinds())
         kinds << &d.header;
-    kinds << &imports::receiptsKind() << &imports::picturesKind() << &imports::orderStatesKind();
+    kinds << &imports::receiptsKind() << &imports::picturesKind() << &imports::balancesKind().header
+          << &imports::orderStatesKind();
     for (const imports::KindSpec *kind : kinds) {
         const imports::KindSpec &k = *kind;
         QStringList fields;

@@ -78,6 +78,8 @@ Summary run(QSqlDatabase db, const Options &options)
         return detail::runPictures(db, options);
     if (options.kind == QLatin1StringView(receiptsKind().name))
         return detail::runReceipts(db, options);
+    if (options.kind == QLatin1StringView(balancesKind().header.name))
+        return detail::runBalances(db, options);
     if (const DocumentSpec *documents = documentKind(options.kind))
         return detail::runDocuments(db, options, *documents);
     const KindSpec *kind = tableKind(options.kind);

@@ -274,6 +274,35 @@ const QList<DocumentSpec> &documentKinds()
     return documents;
 }
 
+const DocumentSpec &balancesKind()
+{
+    static const DocumentSpec spec = [] {
+        FieldSpec account = reference("carikod", "carino", "cariler", "carikod", "carino");
+        account.required = true;
+        FieldSpec stock = reference("stokkod", "stokno", "stoklar", "kod", "stokno");
+        stock.required = true;
+        KindSpec header{"balances",
+                        "the ERP's open orders (taken by phone or at the counter), a row per line with what is still "
+                        "to deliver",
+                        "siparisler",
+                        "idno",
+                        "erpsiparisno",
+                        nullptr,
+                        {text("erpsiparisno", 50, true), account, of("tarih", FieldType::Date, true), stock,
+                         of("miktar", FieldType::Amount, true), of("teslimedilen", FieldType::Amount),
+                         of("birimfiyat", FieldType::Amount, true), of("ind1", FieldType::Percent),
+                         of("ind2", FieldType::Percent), of("ind3", FieldType::Percent), of("ind4", FieldType::Percent),
+                         of("kdv", FieldType::VatRate, true)}};
+        return DocumentSpec{header,
+                            "siparissatirlari",
+                            {QStringLiteral("stokkod"), QStringLiteral("miktar"), QStringLiteral("teslimedilen"),
+                             QStringLiteral("birimfiyat"), QStringLiteral("ind1"), QStringLiteral("ind2"),
+                             QStringLiteral("ind3"), QStringLiteral("ind4"), QStringLiteral("kdv")},
+                            nullptr};
+    }();
+    return spec;
+}
+
 const DocumentSpec *documentKind(const QString &name)
 {
     for (const DocumentSpec &d : documentKinds())
@@ -329,7 +358,7 @@ QStringList kindNames()
     for (const DocumentSpec &d : documentKinds())
         names << QLatin1StringView(d.header.name);
     return names << QLatin1StringView(receiptsKind().name) << QLatin1StringView(picturesKind().name)
-                 << QLatin1StringView(orderStatesKind().name);
+                 << QLatin1StringView(balancesKind().header.name) << QLatin1StringView(orderStatesKind().name);
 }
 
 const QList<double> &vatRates()

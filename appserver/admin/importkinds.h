@@ -66,6 +66,9 @@ struct DocumentSpec
     const char *totalField; // a field holding the document's total, checked against its lines; null: none
 };
 const QList<DocumentSpec> &documentKinds();
+// The ERP's open orders (those not sent from a client), a row per line with what is still
+// to deliver; a full file closes the ERP's orders it no longer lists.
+const DocumentSpec &balancesKind();
 const DocumentSpec *documentKind(const QString &name);
 
 // Card payments through the virtual POS with the bank's receipt as a PDF file.

@@ -151,6 +151,7 @@ protected:
 Summary runOrderStates(QSqlDatabase db, const Options &options);
 Summary runPictures(QSqlDatabase db, const Options &options);
 Summary runReceipts(QSqlDatabase db, const Options &options);
+Summary runBalances(QSqlDatabase db, const Options &options);
 Summary runDocuments(QSqlDatabase db, const Options &options, const DocumentSpec &spec);
 
 } // namespace imports::detail

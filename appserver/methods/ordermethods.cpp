@@ -7,6 +7,7 @@
 #include "dealerchecks.h"
 #include "errors.h"
 #include "linetables.h"
+#include "ordertotals.h"
 #include "numberpattern.h"
 #include "pricing.h"
 #include "sqlsupport.h"
@@ -24,33 +25,6 @@ constexpr int durumIptal = 8;
 bool exists(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
     return database::query(db, sql, values).next();
-}
-
-// An order's totals are the sums of its lines, rounded after every addition as the
-// client adds them up.
-void recomputeOrderTotals(QSqlDatabase db, int idno)
-{
-    QSqlQuery lines(db);
-    lines.prepare(QStringLiteral("SELECT tutar, indirimtutar, nettutar, vergitutari FROM siparissatirlari"
-                                 " WHERE idno = ? ORDER BY sirano"));
-    lines.addBindValue(idno);
-    database::exec(lines);
-    double sums[4] = {0, 0, 0, 0};
-    int count = 0;
-    while (lines.next()) {
-        ++count;
-        for (int i = 0; i < 4; ++i)
-            sums[i] = RoundCents(sums[i] + lines.value(i).toDouble());
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE siparisler SET tutar = ?, indirimtutar = ?, nettutar = ?, vergi = ?,"
-                             " durum = CASE WHEN ? = 0 THEN ? ELSE durum END WHERE idno = ?"));
-    for (const double s : sums)
-        q.addBindValue(s);
-    q.addBindValue(count);
-    q.addBindValue(durumIptal); // an order whose every line was taken back is cancelled
-    q.addBindValue(idno);
-    database::exec(q);
 }
 
 // Delivery types, cargo types: the id, then the name.

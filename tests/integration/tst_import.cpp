@@ -15,6 +15,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -557,6 +559,102 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stokresimleri")).toInt(), 1);
         r = admin({QStringLiteral("import"), QStringLiteral("pictures"), write(QStringLiteral("file.csv"), "x")});
         QVERIFY2(r.code == 1 && r.err.contains(u"is not a folder"), qPrintable(r.err));
+    }
+
+    // A big file's import: running clients' searches find all of its prices or none of them,
+    // and an import killed in the middle leaves the catalogue as it was for the next to finish.
+    void importsAreWholeOrNothing()
+    {
+        const int rows = 40000;
+        auto catalogue = [&](int price) {
+            QByteArray text = "kod;adi;listefiyat;kdv\n";
+            for (int i = 0; i < rows; ++i)
+                text += QStringLiteral("BULK.%1;KAYIŞ GERGİ %1;%2;20\n").arg(i).arg(price).toUtf8();
+            return write(QStringLiteral("bulk-%1.csv").arg(price), text);
+        };
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), catalogue(100)});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        // Killed while it writes: nothing of it stays.
+        QProcess killed;
+        killed.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
+                     QStringList{QStringLiteral("import"), QStringLiteral("stocks"), catalogue(200)} +
+                         m_server.databaseArguments());
+        QVERIFY(killed.waitForStarted());
+        killed.setReadChannel(QProcess::StandardError); // where the progress goes
+        QString said;
+        // Its rows being written: past the reading, before the commit.
+        while (!said.contains(u"writing") && killed.state() == QProcess::Running)
+            if (killed.waitForReadyRead(30000))
+                said += QString::fromUtf8(killed.readAllStandardError());
+        killed.kill();
+        killed.waitForFinished();
+        QVERIFY2(said.contains(u"writing") && !said.contains(u"committing"), qPrintable(said));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kod LIKE 'BULK.%' AND listefiyat = 100")).toInt(), rows);
+
+        // Run again, while a dealer searches: each answer is the old catalogue or the new one.
+        r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("KAYA"), QStringLiteral("--json")});
+        Login kaya = logIn(QStringLiteral("KAYA"),
+                           QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("password")).toString(),
+                           QStringLiteral("KAYA-PC-2"));
+        QProcess import;
+        import.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
+                     QStringList{QStringLiteral("import"), QStringLiteral("stocks"), catalogue(200)} +
+                         m_server.databaseArguments());
+        QVERIFY(import.waitForStarted());
+        QSet<QString> seen;
+        int answers = 0;
+        while (import.state() == QProcess::Running || answers == 0) {
+            const DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("KAYIŞ GERGİ 3999"), kaya.session());
+            QSet<double> prices;
+            for (int row = 0; row < found.rowCount(); ++row)
+                prices.insert(found.toDouble(row, found.indexOf(u"LISTEFIYAT1")));
+            QCOMPARE(prices.size(), 1);
+            seen.insert(QString::number(*prices.cbegin()));
+            ++answers;
+            import.waitForFinished(0);
+        }
+        import.waitForFinished();
+        QCOMPARE(import.exitCode(), 0);
+        const DataTable after = kaya.client->TrelvanStokAraGetir(QStringLiteral("KAYIŞ GERGİ 3999"), kaya.session());
+        QCOMPARE(after.toDouble(0, after.indexOf(u"LISTEFIYAT1")), 200.0);
+        QVERIFY(!seen.isEmpty());
+    }
+
+    // The ERP's own open orders appear among the dealer's orders and balances; an ERP number
+    // a client's order carries is refused; a full file closes those it no longer lists.
+    void erpOrdersBecomeBalances()
+    {
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("balances"), samples + QStringLiteral("balances.csv")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 new"), qPrintable(r.out + r.err));
+        const qint64 order = scalar(QStringLiteral("SELECT idno FROM siparisler WHERE erpsiparisno = 'SIP-2026-000090'")).toLongLong();
+        QVERIFY(order > 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT SUM(miktar - teslimedilen) FROM siparissatirlari WHERE idno = ?"), {order}).toDouble(), 8.0);
+        // 10 x 96.40 less 10 % and 2 x 412 less 10 %, with VAT: the server's own arithmetic.
+        QCOMPARE(scalar(QStringLiteral("SELECT nettutar FROM siparisler WHERE idno = ?"), {order}).toDouble(), 1609.2);
+        const double held = scalar(QStringLiteral("SELECT alinansiparis FROM stoklar WHERE kod = 'NGK.BKR6E'")).toDouble();
+        r = admin({QStringLiteral("import"), QStringLiteral("balances"), samples + QStringLiteral("balances.csv")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 unchanged"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT alinansiparis FROM stoklar WHERE kod = 'NGK.BKR6E'")).toDouble(), held);
+
+        const QString client = write(QStringLiteral("client-order.csv"),
+                                     "erpsiparisno;carikod;tarih;stokkod;miktar;birimfiyat;kdv\n"
+                                     "SIP-2026-000123;120.01.002;08.12.2026;MNN.W712;3;400;20\n");
+        r = admin({QStringLiteral("import"), QStringLiteral("balances"), client});
+        QVERIFY2(r.code == 1, qPrintable(r.err));
+        QFile rejects(client + QStringLiteral(".rejected.csv"));
+        QVERIFY(rejects.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(rejects.readAll()).contains(u"came from a client"));
+
+        // Shipped in full since: the next full file no longer lists it.
+        const QString other = write(QStringLiteral("other-balance.csv"),
+                                    "erpsiparisno;carikod;tarih;stokkod;miktar;birimfiyat;kdv\n"
+                                    "SIP-2026-000091;120.01.001;09.12.2026;MNN.W712;1;345;20\n");
+        r = admin({QStringLiteral("import"), QStringLiteral("balances"), other, QStringLiteral("--full"), QStringLiteral("--force")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 new") && r.out.contains(u"1 deactivated"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT durum FROM siparisler WHERE idno = ?"), {order}).toInt(), 7);
+        QCOMPARE(scalar(QStringLiteral("SELECT SUM(miktar - teslimedilen) FROM siparissatirlari WHERE idno = ?"), {order}).toDouble(), 0.0);
+        QCOMPARE(scalar(QStringLiteral("SELECT alinansiparis FROM stoklar WHERE kod = 'NGK.BKR6E'")).toDouble(), held - 6);
     }
 };
 
