@@ -47,6 +47,40 @@ const QString linkStatementToDocuments = QStringLiteral(
     "   WHERE t.evrakno = carihareketleri.evrak AND t.carino = carihareketleri.carino)"
     " END, 0) WHERE erpkod <> ''");
 
+FieldSpec required(FieldSpec f)
+{
+    f.required = true;
+    return f;
+}
+
+FieldSpec inColumn(FieldSpec f, const char *column)
+{
+    f.column = column;
+    return f;
+}
+
+FieldSpec whenEmpty(FieldSpec f, const char *means)
+{
+    f.whenEmpty = means;
+    return f;
+}
+
+FieldSpec emptyFrom(FieldSpec f, const char *field)
+{
+    f.emptyFrom = field;
+    return f;
+}
+
+// The dealer a row belongs to, and the stock a line is of, by their ERP codes.
+FieldSpec dealer()
+{
+    return dealer();
+}
+FieldSpec stock()
+{
+    return stock();
+}
+
 QList<KindSpec> makeKinds()
 {
     QList<KindSpec> kinds;
@@ -128,18 +162,15 @@ QList<KindSpec> makeKinds()
     KindSpec statement{"statement", "the dealers' account statements, a row per movement in statement order",
                        "carihareketleri", "sirano", "erpkod", nullptr,
                        {text("erpkod", 50, true),
-                        reference("carikod", "carino", "cariler", "carikod", "carino"),
+                        dealer(),
                         of("tarih", FieldType::Date, true),
-                        of("vade", FieldType::Date),
+                        emptyFrom(of("vade", FieldType::Date), "tarih"), // without its own, due the day it is dated
                         text("turadi", 50, true),
                         text("evrak", 50),
                         of("borc", FieldType::Amount),
                         of("alacak", FieldType::Amount),
-                        text("kur", 10),
+                        whenEmpty(text("kur", 10), "TL"),
                         text("aciklama", 200)}};
-    statement.fields[1].required = true;
-    statement.fields[3].emptyFrom = "tarih"; // without a due date of its own, due the day it is dated
-    statement.fields[8].whenEmpty = "TL";
     statement.afterApply = {linkStatementToDocuments};
     kinds.append(statement);
     // What the order panel offers; a firm belongs to one cargo type.
@@ -147,10 +178,10 @@ QList<KindSpec> makeKinds()
                   nullptr, {text("adi", 100, true)}});
     kinds.append({"cargo-types", "the cargo types an order may ask for", "kargotipleri", "sirano", "adi", nullptr,
                   {text("adi", 100, true)}});
-    FieldSpec cargoType = reference("kargotipi", "kargotipi", "kargotipleri", "adi", "sirano");
-    cargoType.required = true;
     kinds.append({"cargo-firms", "the cargo firms of each cargo type, with the warning shown when one is chosen",
-                  "kargofirmalari", "sirano", "adi", nullptr, {text("adi", 100, true), cargoType, text("uyari", 500)}});
+                  "kargofirmalari", "sirano", "adi", nullptr,
+                  {text("adi", 100, true), required(reference("kargotipi", "kargotipi", "kargotipleri", "adi", "sirano")),
+                   text("uyari", 500)}});
     return kinds;
 }
 
@@ -165,8 +196,7 @@ const QList<KindSpec> &tableKinds()
 const KindSpec &orderStatesKind()
 {
     static const KindSpec kind = [] {
-        FieldSpec order = whole("siparisno", 1, 2147483647);
-        order.required = true;
+        const FieldSpec order = required(whole("siparisno", 1, 2147483647));
         return KindSpec{"order-states",
                         "each order's state coming back from the ERP: its order number, accepted, shipped quantities, "
                         "cancelled",
@@ -184,23 +214,6 @@ namespace {
 
 QList<DocumentSpec> makeDocuments()
 {
-    auto required = [](FieldSpec f) {
-        f.required = true;
-        return f;
-    };
-    auto column = [](FieldSpec f, const char *name) {
-        f.column = name;
-        return f;
-    };
-    auto empty = [](FieldSpec f, const char *means) {
-        f.whenEmpty = means;
-        return f;
-    };
-    // An entry without its own due date falls due the day of its document.
-    auto from = [](FieldSpec f, const char *field) {
-        f.emptyFrom = field;
-        return f;
-    };
     QList<DocumentSpec> documents;
     KindSpec invoices{"invoices",
                       "sales and return invoices, a row per line: the invoice's fields repeated, then the line's",
@@ -209,7 +222,7 @@ QList<DocumentSpec> makeDocuments()
                       "evrakno",
                       nullptr,
                       {text("evrakno", 30, true),
-                       required(reference("carikod", "carino", "cariler", "carikod", "carino")),
+                       dealer(),
                        text("turu", 30, true),
                        of("tarih", FieldType::Date, true),
                        text("saat", 8),
@@ -217,9 +230,9 @@ QList<DocumentSpec> makeDocuments()
                        text("irsaliyeno", 30),
                        of("irsaliyetarihi", FieldType::Date),
                        reference("saticikod", "saticino", "saticilar", "kod", "saticino"),
-                       column(whole("siparisno", 0, 2147483647, "0"), "siparisidno"),
+                       inColumn(whole("siparisno", 0, 2147483647, "0"), "siparisidno"),
                        of("toplam", FieldType::Amount),
-                       required(reference("stokkod", "stokno", "stoklar", "kod", "stokno")),
+                       stock(),
                        of("miktar", FieldType::Amount, true),
                        of("birimfiyat", FieldType::Amount, true),
                        of("ind1", FieldType::Percent),
@@ -242,17 +255,17 @@ QList<DocumentSpec> makeDocuments()
                          "evrakno",
                          nullptr,
                          {text("evrakno", 30, true),
-                          required(reference("carikod", "carino", "cariler", "carikod", "carino")),
+                          dealer(),
                           text("turu", 30, true),
                           of("tarih", FieldType::Date, true),
                           text("saat", 8),
                           of("toplam", FieldType::Amount),
                           text("cins", 30, true),
-                          column(text("belgeno", 30), "evrakno"),
-                          from(of("vade", FieldType::Date), "tarih"),
+                          inColumn(text("belgeno", 30), "evrakno"),
+                          emptyFrom(of("vade", FieldType::Date), "tarih"),
                           of("tutar", FieldType::Amount, true),
-                          empty(text("kur", 10), "TL"),
-                          empty(of("kurtl", FieldType::Amount), "1"),
+                          whenEmpty(text("kur", 10), "TL"),
+                          whenEmpty(of("kurtl", FieldType::Amount), "1"),
                           of("doviztutar", FieldType::Amount),
                           text("aciklama", 200),
                           text("ref", 50)}};
@@ -277,10 +290,6 @@ const QList<DocumentSpec> &documentKinds()
 const DocumentSpec &balancesKind()
 {
     static const DocumentSpec spec = [] {
-        FieldSpec account = reference("carikod", "carino", "cariler", "carikod", "carino");
-        account.required = true;
-        FieldSpec stock = reference("stokkod", "stokno", "stoklar", "kod", "stokno");
-        stock.required = true;
         KindSpec header{"balances",
                         "the ERP's open orders (taken by phone or at the counter), a row per line with what is still "
                         "to deliver",
@@ -288,7 +297,7 @@ const DocumentSpec &balancesKind()
                         "idno",
                         "erpsiparisno",
                         nullptr,
-                        {text("erpsiparisno", 50, true), account, of("tarih", FieldType::Date, true), stock,
+                        {text("erpsiparisno", 50, true), dealer(), of("tarih", FieldType::Date, true), stock(),
                          of("miktar", FieldType::Amount, true), of("teslimedilen", FieldType::Amount),
                          of("birimfiyat", FieldType::Amount, true), of("ind1", FieldType::Percent),
                          of("ind2", FieldType::Percent), of("ind3", FieldType::Percent), of("ind4", FieldType::Percent),
@@ -326,8 +335,7 @@ const KindSpec &picturesKind()
 const KindSpec &receiptsKind()
 {
     static const KindSpec kind = [] {
-        FieldSpec collection = reference("tahsilatno", "tahsilat", "tahsilatlar", "evrakno", "idno");
-        collection.required = true;
+        const FieldSpec collection = required(reference("tahsilatno", "tahsilat", "tahsilatlar", "evrakno", "idno"));
         return KindSpec{"receipts",
                         "card payments through the virtual POS, each of a collection, with the bank's receipt as a "
                         "PDF file beside the import file",
