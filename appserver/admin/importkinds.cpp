@@ -74,11 +74,11 @@ FieldSpec emptyFrom(FieldSpec f, const char *field)
 // The dealer a row belongs to, and the stock a line is of, by their ERP codes.
 FieldSpec dealer()
 {
-    return dealer();
+    return required(reference("carikod", "carino", "cariler", "carikod", "carino"));
 }
 FieldSpec stock()
 {
-    return stock();
+    return required(reference("stokkod", "stokno", "stoklar", "kod", "stokno"));
 }
 
 QList<KindSpec> makeKinds()
