@@ -130,7 +130,7 @@ int runImportCommand(const QStringList &words)
         const bool terminal = ::isatty(STDERR_FILENO) == 1;
         QElapsedTimer clock;
         clock.start();
-        QString lastPhase;
+        QString printedPhase;
         qint64 lastLineMs = 0;
         o.progress = [&](const QString &phase, qint64 rows, double done) {
             const double seconds = qMax(0.001, clock.elapsed() / 1000.0);
@@ -140,13 +140,13 @@ int runImportCommand(const QStringList &words)
                              QByteArray(filled, '#').constData(), QByteArray(30 - filled, ' ').constData(),
                              int(done * 100), static_cast<long long>(rows), double(rows) / seconds);
                 std::fflush(stderr);
-            } else if ((phase != lastPhase && clock.elapsed() >= 1000) || clock.elapsed() - lastLineMs >= 10000) {
-                // A quick import says nothing on the way; a long one a line a phase, or every 10 s.
+            } else if (clock.elapsed() >= 1000 && (phase != printedPhase || clock.elapsed() - lastLineMs >= 10000)) {
+                // A quick import says nothing on the way; a long one a line a phase, and every 10 s.
                 std::fprintf(stderr, "%s: %lld rows after %.1f s\n", qPrintable(phase), static_cast<long long>(rows),
                              seconds);
                 lastLineMs = clock.elapsed();
+                printedPhase = phase;
             }
-            lastPhase = phase;
         };
         imports::Summary summary;
         try {

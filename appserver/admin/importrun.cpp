@@ -514,6 +514,25 @@ void Import::takeEmptyFrom(QVariantList &values, const std::function<bool(int)> 
     }
 }
 
+const QStringList &Import::searchTextFields()
+{
+    static const QStringList fields{QStringLiteral("kod"),     QStringLiteral("barkod"),      QStringLiteral("adi"),
+                                    QStringLiteral("digeradi"), QStringLiteral("marka"),      QStringLiteral("model"),
+                                    QStringLiteral("ureticikodu"), QStringLiteral("finishkod"), QStringLiteral("ozelkod"),
+                                    QStringLiteral("anagrup"), QStringLiteral("altgrup"),     QStringLiteral("oemno"),
+                                    QStringLiteral("oem1"),    QStringLiteral("oem2"),        QStringLiteral("oem3"),
+                                    QStringLiteral("oem4")};
+    return fields;
+}
+
+int Import::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_kind.fields.size(); ++i)
+        if (QLatin1StringView(m_kind.fields.at(i).name) == name)
+            return i;
+    return -1;
+}
+
 int Import::activeField() const
 {
     for (int i = 0; m_kind.activeColumn && i < m_kind.fields.size(); ++i)
@@ -623,9 +642,8 @@ void Import::writeReports(Summary &summary)
 QString Import::searchTextOf(const RowPlan &plan) const
 {
     QStringList texts, codes;
-    for (const char *f : {"kod", "barkod", "adi", "digeradi", "marka", "model", "ureticikodu", "finishkod",
-                          "ozelkod", "anagrup", "altgrup", "oemno", "oem1", "oem2", "oem3", "oem4"})
-        texts << valueOf(plan, f).toString();
+    for (const QString &f : searchTextFields())
+        texts << valueOf(plan, f.toLatin1().constData()).toString();
     for (const char *f : {"ureticikodu", "oemno", "oem1", "oem2", "oem3", "oem4"})
         codes << valueOf(plan, f).toString();
     return searchindex::searchText(texts, codes);
@@ -658,31 +676,25 @@ void Import::apply(Summary &summary)
 
 qint64 Import::applyTablePlans()
 {
-    QStringList columns;
+    QStringList insertColumns;
     for (const FieldSpec &f : m_kind.fields)
-        columns << f.columnName();
-    QStringList insertColumns = columns, updates;
-    for (const QString &c : columns)
-        updates << c + QStringLiteral(" = ?");
-    if (m_kind.searchText) {
+        insertColumns << f.columnName();
+    if (m_kind.searchText)
         insertColumns << QStringLiteral("arama");
-        updates << QStringLiteral("arama = ?");
-    }
     if (m_kind.userPassword)
         insertColumns << QStringLiteral("sifre");
-    // A kind without a field for it is made active by every update of a row the file lists.
-    QString activeSet;
-    if (m_kind.activeColumn && activeField() < 0)
-        activeSet = QStringLiteral(", %1 = 1").arg(QLatin1StringView(m_kind.activeColumn));
-    QSqlQuery insert(m_db), update(m_db);
+    QSqlQuery insert(m_db), searchText(m_db);
     if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(QLatin1StringView(m_kind.table), insertColumns.join(QStringLiteral(", ")),
                                  QStringList(insertColumns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))))
         database::fail(m_db, insert.lastError());
-    if (!update.prepare(QStringLiteral("UPDATE %1 SET %2%3 WHERE %4 = ?")
-                            .arg(QLatin1StringView(m_kind.table), updates.join(QStringLiteral(", ")), activeSet,
-                                 QLatin1StringView(m_kind.numberColumn))))
-        database::fail(m_db, update.lastError());
+    if (m_kind.searchText &&
+        !searchText.prepare(QStringLiteral("UPDATE %1 SET arama = ? WHERE %2 = ?")
+                                .arg(QLatin1StringView(m_kind.table), QLatin1StringView(m_kind.numberColumn))))
+        database::fail(m_db, searchText.lastError());
+    // An update sets only what changed: a price alone touches no trigger and no search index.
+    // One statement per set of changed columns, prepared once.
+    QHash<QString, QSqlQuery> updates;
     QElapsedTimer tick;
     tick.start();
     qint64 done = 0;
@@ -697,12 +709,40 @@ qint64 Import::applyTablePlans()
                 insert.addBindValue(QString::fromLatin1(passwords::noPassword));
             database::exec(insert);
         } else if (p.action == Action::Update) {
-            for (const QVariant &v : p.values)
+            QStringList assignments;
+            QVariantList values;
+            bool searched = false;
+            for (const Change &c : p.changes) {
+                const int i = fieldIndex(c.field);
+                if (i < 0) { // the active column of a kind without a field for it: listed, so active
+                    assignments << c.field + QStringLiteral(" = 1");
+                    continue;
+                }
+                assignments << m_kind.fields.at(i).columnName() + QStringLiteral(" = ?");
+                values << p.values.at(i);
+                searched = searched || searchTextFields().contains(c.field);
+            }
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                    .arg(QLatin1StringView(m_kind.table), assignments.join(QStringLiteral(", ")),
+                                         QLatin1StringView(m_kind.numberColumn));
+            auto it = updates.find(sql);
+            if (it == updates.end()) {
+                QSqlQuery prepared(m_db);
+                if (!prepared.prepare(sql))
+                    database::fail(m_db, prepared.lastError());
+                it = updates.insert(sql, prepared);
+            }
+            QSqlQuery &update = *it;
+            for (const QVariant &v : values)
                 update.addBindValue(v);
-            if (m_kind.searchText)
-                update.addBindValue(searchTextOf(p));
             update.addBindValue(p.number);
             database::exec(update);
+            // After the row: the database's own triggers may have written their text first.
+            if (m_kind.searchText && searched) {
+                searchText.addBindValue(searchTextOf(p));
+                searchText.addBindValue(p.number);
+                database::exec(searchText);
+            }
         }
         if (tick.elapsed() >= 200) {
             say(QStringLiteral("writing"), done, double(done) / double(m_plans.size()));

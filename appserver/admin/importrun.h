@@ -107,6 +107,10 @@ protected:
     QVariant valueOf(const RowPlan &plan, const char *field) const;
     // The field that is the table's active column, or -1.
     int activeField() const;
+    // The field named name, or -1.
+    int fieldIndex(const QString &name) const;
+    // The stocks' fields their search text is made of (searchTextOf).
+    static const QStringList &searchTextFields();
     // Fills the fields that take another's value when empty (FieldSpec::emptyFrom), where
     // empty(i) says field i is.
     void takeEmptyFrom(QVariantList &values, const std::function<bool(int)> &empty) const;

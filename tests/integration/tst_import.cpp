@@ -565,11 +565,13 @@ private slots:
     // and an import killed in the middle leaves the catalogue as it was for the next to finish.
     void importsAreWholeOrNothing()
     {
-        const int rows = 40000;
+        // Enough that the rows take a while to write (PostgreSQL writes them slower).
+        const int rows = m_server.onPostgres() ? 10000 : 40000;
         auto catalogue = [&](int price) {
             QByteArray text = "kod;adi;listefiyat;kdv\n";
             for (int i = 0; i < rows; ++i)
-                text += QStringLiteral("BULK.%1;KAYIŞ GERGİ %1;%2;20\n").arg(i).arg(price).toUtf8();
+                // A new price and a new name: every row's search text is written again.
+                text += QStringLiteral("BULK.%1;KAYIŞ GERGİ %1 (%2);%2;20\n").arg(i).arg(price).toUtf8();
             return write(QStringLiteral("bulk-%1.csv").arg(price), text);
         };
         ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), catalogue(100)});
@@ -593,10 +595,11 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kod LIKE 'BULK.%' AND listefiyat = 100")).toInt(), rows);
 
         // Run again, while a dealer searches: each answer is the old catalogue or the new one.
+        r = admin({QStringLiteral("computers"), QStringLiteral("register"), QStringLiteral("KAYA-PC-3"), QStringLiteral("KAYA")});
         r = admin({QStringLiteral("users"), QStringLiteral("password"), QStringLiteral("KAYA"), QStringLiteral("--json")});
         Login kaya = logIn(QStringLiteral("KAYA"),
                            QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("password")).toString(),
-                           QStringLiteral("KAYA-PC-2"));
+                           QStringLiteral("KAYA-PC-3"));
         QProcess import;
         import.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
                      QStringList{QStringLiteral("import"), QStringLiteral("stocks"), catalogue(200)} +
@@ -605,7 +608,12 @@ private slots:
         QSet<QString> seen;
         int answers = 0;
         while (import.state() == QProcess::Running || answers == 0) {
-            const DataTable found = kaya.client->TrelvanStokAraGetir(QStringLiteral("KAYIŞ GERGİ 3999"), kaya.session());
+            DataTable found;
+            try {
+                found = kaya.client->TrelvanStokAraGetir(QStringLiteral("KAYIŞ GERGİ 3999"), kaya.session());
+            } catch (const TrelvanError &e) {
+                QFAIL(qPrintable(QStringLiteral("a search during the import failed: ") + e.message()));
+            }
             QSet<double> prices;
             for (int row = 0; row < found.rowCount(); ++row)
                 prices.insert(found.toDouble(row, found.indexOf(u"LISTEFIYAT1")));
