@@ -410,6 +410,21 @@ private slots:
         QCOMPARE(fingerprint(), before);
     }
 
+    // An ERP's own headers, mapped to the fields by a mapping file.
+    void mappedHeaders()
+    {
+        const QString mapping = write(QStringLiteral("erp.map"), "# our ERP's headers\nStok Kodu = kod\nÜrün Adı = adi\n"
+                                                                 "Satış Fiyatı = listefiyat\nKDV Oranı = kdv\n");
+        const QString file = write(QStringLiteral("erp.csv"), "Stok Kodu;Ürün Adı;Satış Fiyatı;KDV Oranı;Depo\n"
+                                                              "MAP.1;EŞLENMİŞ STOK;12,50;20;A-12\n");
+        ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--mapping"), mapping});
+        QVERIFY2(r.code == 0 && r.err.contains(u"columns not imported: Depo"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE kod = 'MAP.1'")).toDouble(), 12.5);
+        r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--mapping"),
+                   write(QStringLiteral("bad.map"), "Stok Kodu = stokkodu\n")});
+        QVERIFY2(r.code == 1 && r.err.contains(u"bad.map:1: stocks has no field stokkodu"), qPrintable(r.err));
+    }
+
     void keepGoodImportsTheRest()
     {
         const QString file = write(QStringLiteral("mixed.csv"), "kod,adi,listefiyat,kdv\nG1,İyi,\"1,5\",10\nG2,Kötü,abc,10\n");
