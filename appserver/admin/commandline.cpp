@@ -77,6 +77,8 @@ std::optional<int> CommandLine::parse(const QStringList &arguments, bool allowNo
         settings.parse(QStringList{QStringLiteral("settings")} + fromFile);
         location = settings.value(server.dbOpt);
         state = settings.value(server.stateOpt);
+        m_serverPort = quint16(settings.value(server.portOpt).toUInt());
+        m_serverTls = !settings.isSet(server.plainOpt);
     }
     if (m_parser.isSet(dbOpt))
         location = m_parser.value(dbOpt);
@@ -106,6 +108,15 @@ std::optional<int> CommandLine::parse(const QStringList &arguments, bool allowNo
         return exitRefused;
     }
     return std::nullopt;
+}
+
+NotifyTarget CommandLine::server() const
+{
+    NotifyTarget target;
+    target.port = m_serverPort;
+    target.tls = m_serverTls;
+    target.stateFolder = m_stateFolder;
+    return target;
 }
 
 QSqlDatabase CommandLine::db() const

@@ -6,6 +6,7 @@
 // cannot take (exit 64) and Refusal for a request it refuses (exit 1).
 
 #include "errors.h"
+#include "notifyserver.h"
 
 #include <QCommandLineParser>
 #include <QSqlDatabase>
@@ -60,6 +61,9 @@ public:
     QString location() const { return m_location; }
     QString stateFolder() const { return m_stateFolder; }
     bool json() const { return m_json; }
+    // The server of this database on this machine: --config's port and encryption, else the
+    // defaults.
+    NotifyTarget server() const;
     QSqlDatabase db() const;
     QStringList positional() const { return m_parser.positionalArguments(); }
     // The positional argument at i, or a UsageError naming what is missing.
@@ -77,6 +81,8 @@ private:
     QCommandLineParser m_parser;
     QString m_location, m_stateFolder;
     bool m_json = false;
+    quint16 m_serverPort = 9090;
+    bool m_serverTls = true;
 };
 
 // Runs work, turning what it throws into a message on standard error and the exit code.

@@ -12,6 +12,7 @@ namespace imports::detail {
 DocumentImport::DocumentImport(QSqlDatabase db, const Options &options, const DocumentSpec &spec)
     : Import(std::move(db), options, spec.header), m_spec(spec)
 {
+    m_plans.setMemoryLimit(0); // a document's rows are checked together, wherever they stand in the file
     for (int i = 0; i < m_kind.fields.size(); ++i) {
         const QString name = QLatin1StringView(m_kind.fields.at(i).name);
         if (spec.lineFields.contains(name))

@@ -81,7 +81,15 @@ int runImportCommand(const QStringList &words)
                                         QStringLiteral("SIGN"));
     const QCommandLineOption sheetOpt(QStringLiteral("sheet"), QStringLiteral("The sheet of an XLSX workbook."),
                                       QStringLiteral("NAME"));
-    for (const QCommandLineOption &o : {dryOpt, fullOpt, deltaOpt, keepOpt, forceOpt, maxOpt, mappingOpt, reportOpt,
+    const QCommandLineOption notifyOpt(QStringLiteral("notify"),
+                                       QStringLiteral("Once imported, have the server of this database on this machine "
+                                                      "(the port of --config, else 9090) tell its clients to refresh "
+                                                      "now; without it they see the change at their next refresh."));
+    const QCommandLineOption memoryOpt(QStringLiteral("memory"),
+                                       QStringLiteral("The memory the plan of the rows may take before it goes to "
+                                                      "temporary files, in MB (default 256)."),
+                                       QStringLiteral("MB"), QStringLiteral("256"));
+    for (const QCommandLineOption &o : {memoryOpt, notifyOpt, dryOpt, fullOpt, deltaOpt, keepOpt, forceOpt, maxOpt, mappingOpt, reportOpt,
                                         rejectsOpt, decimalOpt, sheetOpt})
         line.addOption(o);
     if (const auto done = line.parse(words))
@@ -118,6 +126,10 @@ int runImportCommand(const QStringList &words)
                 throw admin::UsageError(QStringLiteral("--decimal takes comma or point"));
             o.decimal = d == QLatin1String("comma") ? imports::Decimal::Comma : imports::Decimal::Point;
         }
+        const qint64 memory = p.value(memoryOpt).toLongLong(&ok);
+        if (!ok || memory < 1)
+            throw admin::UsageError(QStringLiteral("--memory takes megabytes, 1 or more"));
+        o.memoryLimit = memory << 20;
         o.dryRun = p.isSet(dryOpt);
         o.keepGood = p.isSet(keepOpt);
         o.force = p.isSet(forceOpt);
@@ -162,6 +174,18 @@ int runImportCommand(const QStringList &words)
             std::fprintf(stderr, "note: %s\n", qPrintable(note));
         if (!summary.rejectsFile.isEmpty())
             std::fprintf(stderr, "rejected rows: %s\n", qPrintable(summary.rejectsFile));
+        QVariant notified; // how many clients, when asked to
+        if (p.isSet(notifyOpt) && summary.applied && summary.created + summary.updated + summary.deactivated > 0) {
+            // The import stands whatever the notification does: the clients see it later.
+            try {
+                const admin::NotifyResult result = admin::notifyServer(line.server(), QStringLiteral("refresh"));
+                notified = result.notified;
+                std::fprintf(stderr, "notified %d of %d registered clients\n", result.notified, result.channels);
+            } catch (const TrelvanError &e) {
+                std::fprintf(stderr, "imported, but the clients were not notified (they see it at their next "
+                                     "refresh): %s\n", qPrintable(e.message()));
+            }
+        }
         line.report(imports::describe(o.kind, summary, o.dryRun),
                     {{QStringLiteral("kind"), o.kind},
                      {QStringLiteral("read"), summary.read},
@@ -171,7 +195,8 @@ int runImportCommand(const QStringList &words)
                      {QStringLiteral("deactivated"), summary.deactivated},
                      {QStringLiteral("rejected"), summary.rejected},
                      {QStringLiteral("applied"), summary.applied},
-                     {QStringLiteral("rejectsFile"), summary.rejectsFile}});
+                     {QStringLiteral("rejectsFile"), summary.rejectsFile},
+                     {QStringLiteral("notified"), notified}});
         return admin::exitDone;
     });
 }

@@ -37,6 +37,8 @@ struct Options
     double maxDeactivateShare = 0.10;
     Decimal decimal = Decimal::Auto;
     QString who;
+    // What the plan of the rows may hold in memory before it goes to temporary files.
+    qint64 memoryLimit = qint64(256) << 20;
     // Called now and then while reading and writing: the phase, rows so far, 0..1 done.
     std::function<void(const QString &phase, qint64 rows, double done)> progress;
 };

@@ -28,19 +28,6 @@
 
 namespace imports::detail {
 
-QString actionName(Action a)
-{
-    switch (a) {
-    case Action::Create: return QStringLiteral("create");
-    case Action::Update: return QStringLiteral("update");
-    case Action::Unchanged: return QStringLiteral("unchanged");
-    case Action::Deactivate: return QStringLiteral("deactivate");
-    case Action::Reject: return QStringLiteral("reject");
-    case Action::Line: return QStringLiteral("line");
-    }
-    return {};
-}
-
 QString normalName(const QString &name)
 {
     QString out;
@@ -56,8 +43,14 @@ QString shown(const QVariant &v)
         return {};
     if (v.typeId() == QMetaType::QByteArray)
         return QStringLiteral("%1 bytes").arg(v.toByteArray().size());
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'f', 10).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    if (v.typeId() == QMetaType::Double) { // 12.5 rather than 12.5000000000
+        QString text = QString::number(v.toDouble(), 'f', 10);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    }
     return v.toString();
 }
 
@@ -339,7 +332,10 @@ void Import::loadExisting()
     // A file of a few rows against a large table looks its rows up one by one; otherwise the
     // table is read once, whole.
     if (m_options.mode != Mode::Full) {
-        QSqlQuery count = database::query(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1StringView(m_kind.table)));
+        // The highest number for the count: rows are deactivated, never deleted, and it is read
+        // from the key's index where COUNT(*) reads the table.
+        QSqlQuery count = database::query(m_db, QStringLiteral("SELECT MAX(%1) FROM %2")
+                                                    .arg(QLatin1StringView(m_kind.numberColumn), QLatin1StringView(m_kind.table)));
         const qint64 tableRows = count.next() ? count.value(0).toLongLong() : 0;
         const qint64 fileRows = QFileInfo(m_options.file).size() / 40; // at most: rows are longer
         m_lookUpEach = fileRows * 20 < tableRows;
@@ -371,16 +367,32 @@ void Import::keepExisting(QSqlQuery &q)
     }
 }
 
-void Import::lookUp(const QString &key)
+void Import::lookUp(const QStringList &keys)
 {
-    if (!m_lookUpEach || m_lookedUp.contains(key))
+    if (!m_lookUpEach)
         return;
-    m_lookedUp.insert(key);
-    QSqlQuery q = database::query(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(selectList(), QLatin1StringView(m_kind.table),
-                                                 m_kind.fields.at(m_keyIndex).columnName()),
-                                  {key});
-    keepExisting(q);
+    QStringList wanted;
+    for (const QString &key : keys)
+        if (!key.isEmpty() && !m_lookedUp.contains(key)) {
+            m_lookedUp.insert(key);
+            wanted << key;
+        }
+    // Many keys per statement: one statement per key made the lookups most of a delta's time.
+    constexpr qsizetype perStatement = 500;
+    for (qsizetype from = 0; from < wanted.size(); from += perStatement) {
+        const QStringList some = wanted.mid(from, perStatement);
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                           .arg(selectList(), QLatin1StringView(m_kind.table),
+                                m_kind.fields.at(m_keyIndex).columnName(),
+                                QStringList(some.size(), QStringLiteral("?")).join(u','))))
+            database::fail(m_db, q.lastError());
+        for (const QString &key : some)
+            q.addBindValue(key);
+        database::exec(q);
+        keepExisting(q);
+    }
 }
 
 void Import::reject(RowPlan &plan, const QString &column, const QString &reason)
@@ -397,6 +409,17 @@ void Import::readRows()
     QElapsedTimer tick;
     tick.start();
     const int n = int(m_kind.fields.size());
+    // Rows whose keys are looked up together before they are planned.
+    QList<std::pair<RowPlan, QVariantList>> waiting;
+    const auto planWaiting = [&] {
+        QStringList keys;
+        for (const auto &[plan, values] : waiting)
+            keys << plan.key;
+        lookUp(keys);
+        for (auto &[plan, values] : waiting)
+            keepRow(std::move(plan), values);
+        waiting.clear();
+    };
     while (m_file->next(cells, line)) {
         RowPlan plan;
         plan.line = line;
@@ -430,25 +453,20 @@ void Import::readRows()
                                         .arg(cells.size())
                                         .arg(m_header.size()));
         plan.key = cells.value(m_columnOf[m_keyIndex]).trimmed();
-        if (plan.action != Action::Reject)
-            planRow(plan, fileValues);
-        if (plan.action != Action::Reject && !plan.key.isEmpty() && uniqueKeys()) {
-            if (const auto first = m_lineOfKey.constFind(plan.key); first != m_lineOfKey.constEnd()) {
-                reject(plan, m_header.at(m_columnOf[m_keyIndex]),
-                       QStringLiteral("the key %1 is on line %2 too").arg(plan.key).arg(m_plans.at(*first).line));
-                RowPlan &earlier = m_plans[*first];
-                if (earlier.action != Action::Reject)
-                    reject(earlier, plan.column, QStringLiteral("the key %1 is on line %2 too").arg(plan.key).arg(line));
-            }
+        if (m_lookUpEach) {
+            waiting.append({std::move(plan), std::move(fileValues)});
+            if (waiting.size() >= 500)
+                planWaiting();
+        } else {
+            keepRow(std::move(plan), fileValues);
         }
-        if (!plan.key.isEmpty() && !m_lineOfKey.contains(plan.key))
-            m_lineOfKey.insert(plan.key, m_plans.size());
-        m_plans.append(std::move(plan));
         if (tick.elapsed() >= 200) {
             say(QStringLiteral("reading"), m_plans.size(), m_file->progress());
             tick.restart();
         }
     }
+    planWaiting();
+    rejectRepeatedKeys();
     if (!m_file->error().isEmpty())
         throw admin::Refusal(QStringLiteral("%1: %2; nothing was imported").arg(m_options.file, m_file->error()));
     if (m_plans.isEmpty())
@@ -456,10 +474,31 @@ void Import::readRows()
     say(QStringLiteral("read"), m_plans.size(), 1);
 }
 
+void Import::keepRow(RowPlan &&plan, const QVariantList &fileValues)
+{
+    if (plan.action != Action::Reject)
+        planRow(plan, fileValues);
+    if (!plan.key.isEmpty()) {
+        if (const auto it = m_existing.find(plan.key); it != m_existing.end())
+            it->listed = true;
+        if (uniqueKeys())
+            m_keys.add({plan.key, m_plans.size(), plan.line, plan.action == Action::Reject});
+    }
+    m_plans.append(std::move(plan));
+}
+
+void Import::rejectRepeatedKeys()
+{
+    const QString column = m_header.value(m_columnOf.value(m_keyIndex, -1));
+    m_keys.forEachRepeat([&](const KeyIndex::Entry &first, const KeyIndex::Entry &later) {
+        m_plans.reject(later.index, column, QStringLiteral("the key %1 is on line %2 too").arg(later.key).arg(first.line));
+        m_plans.reject(first.index, column, QStringLiteral("the key %1 is on line %2 too").arg(first.key).arg(later.line));
+    });
+}
+
 void Import::planTableRow(RowPlan &plan, const QVariantList &fileValues)
 {
     const int n = int(m_kind.fields.size());
-    lookUp(plan.key);
     if (m_ambiguous.contains(plan.key)) {
         reject(plan, m_header.at(m_columnOf[m_keyIndex]),
                QStringLiteral("several rows of the database have the key %1").arg(plan.key));
@@ -566,7 +605,7 @@ void Import::planDeactivations()
         if (!it->active)
             continue;
         ++active;
-        if (m_lineOfKey.contains(it.key()))
+        if (it->listed)
             continue;
         RowPlan plan;
         plan.key = it.key();
@@ -590,11 +629,12 @@ Summary Import::count() const
     Summary s;
     s.notes = m_notes;
     s.read = m_plans.size();
-    for (const RowPlan &p : m_plans) {
-        s.created += p.action == Action::Create;
-        s.updated += p.action == Action::Update;
-        s.unchanged += p.action == Action::Unchanged;
-        s.rejected += p.action == Action::Reject;
+    for (qsizetype i = 0; i < m_plans.size(); ++i) {
+        const Action a = m_plans.actionAt(i);
+        s.created += a == Action::Create;
+        s.updated += a == Action::Update;
+        s.unchanged += a == Action::Unchanged;
+        s.rejected += a == Action::Reject;
     }
     s.deactivated = m_deactivations.size();
     return s;
@@ -608,14 +648,15 @@ void Import::writeReports(Summary &summary)
         writeCsv(summary.rejectsFile, m_header + QStringList{QStringLiteral("line"), QStringLiteral("column"),
                                                              QStringLiteral("reason")},
                  [this](QSaveFile &out) {
-                     for (const RowPlan &p : m_plans)
-                         if (p.action == Action::Reject) {
-                             QStringList cells = p.cells;
-                             while (cells.size() < m_header.size())
-                                 cells << QString();
-                             out.write(csvRecord(cells.mid(0, m_header.size()) +
-                                                QStringList{QString::number(p.line), p.column, p.reason}));
-                         }
+                     m_plans.forEach([&](const RowPlan &p) {
+                         if (p.action != Action::Reject)
+                             return;
+                         QStringList cells = p.cells;
+                         while (cells.size() < m_header.size())
+                             cells << QString();
+                         out.write(csvRecord(cells.mid(0, m_header.size()) +
+                                            QStringList{QString::number(p.line), p.column, p.reason}));
+                     });
                  });
     }
     if (m_options.reportFile.isEmpty())
@@ -624,18 +665,20 @@ void Import::writeReports(Summary &summary)
              {QStringLiteral("line"), QStringLiteral("key"), QStringLiteral("action"), QStringLiteral("field"),
               QStringLiteral("before"), QStringLiteral("after")},
              [this](QSaveFile &out) {
-                 for (const QList<RowPlan> *list : {&m_plans, &m_deactivations})
-                     for (const RowPlan &p : *list) {
-                         const QString line = p.line > 0 ? QString::number(p.line) : QString();
-                         if (p.action == Action::Update) {
-                             for (const Change &c : p.changes)
-                                 out.write(csvRecord({line, p.key, actionName(p.action), c.field, c.before, c.after}));
-                         } else if (p.action == Action::Reject) {
-                             out.write(csvRecord({line, p.key, actionName(p.action), p.column, QString(), p.reason}));
-                         } else {
-                             out.write(csvRecord({line, p.key, actionName(p.action), QString(), QString(), QString()}));
-                         }
+                 const auto write = [&out](const RowPlan &p) {
+                     const QString line = p.line > 0 ? QString::number(p.line) : QString();
+                     if (p.action == Action::Update) {
+                         for (const Change &c : p.changes)
+                             out.write(csvRecord({line, p.key, actionName(p.action), c.field, c.before, c.after}));
+                     } else if (p.action == Action::Reject) {
+                         out.write(csvRecord({line, p.key, actionName(p.action), p.column, QString(), p.reason}));
+                     } else {
+                         out.write(csvRecord({line, p.key, actionName(p.action), QString(), QString(), QString()}));
                      }
+                 };
+                 m_plans.forEach(write);
+                 for (const RowPlan &p : m_deactivations)
+                     write(p);
              });
 }
 
@@ -698,7 +741,7 @@ qint64 Import::applyTablePlans()
     QElapsedTimer tick;
     tick.start();
     qint64 done = 0;
-    for (const RowPlan &p : m_plans) {
+    m_plans.forEach([&](const RowPlan &p) {
         ++done;
         if (p.action == Action::Create) {
             for (const QVariant &v : p.values)
@@ -748,7 +791,7 @@ qint64 Import::applyTablePlans()
             say(QStringLiteral("writing"), done, double(done) / double(m_plans.size()));
             tick.restart();
         }
-    }
+    });
     if (!m_deactivations.isEmpty()) {
         QSqlQuery off(m_db);
         off.prepare(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %3 = ?")

@@ -8,6 +8,7 @@
 
 #include "importer.h"
 #include "importkinds.h"
+#include "importplans.h"
 #include "tablefile.h"
 
 #include <QHash>
@@ -21,28 +22,6 @@
 #include <memory>
 
 namespace imports::detail {
-
-// Line: a further row of a document whose first row carries its plan.
-enum class Action { Create, Update, Unchanged, Deactivate, Reject, Line };
-QString actionName(Action a);
-
-struct Change
-{
-    QString field, before, after;
-    qint64 target = 0; // the row it changes, where that is not the plan's own (an order line)
-};
-
-struct RowPlan
-{
-    qint64 line = 0;
-    QString key;
-    Action action = Action::Unchanged;
-    qint64 number = 0;      // the existing row's
-    QVariantList values;    // per field of the kind, merged with what the row had
-    QList<Change> changes;
-    QString column, reason; // Reject
-    QStringList cells;      // the original cells, for the rejects file
-};
 
 // Header names compared as people write them: case, Turkish letters, blanks and signs aside.
 QString normalName(const QString &name);
@@ -66,6 +45,8 @@ public:
         for (int i = 0; i < kind.fields.size(); ++i)
             if (kind.keyField == QLatin1StringView(kind.fields.at(i).name))
                 m_keyIndex = i;
+        m_plans.setMemoryLimit(options.memoryLimit / 2);
+        m_keys.setMemoryLimit(options.memoryLimit / 4);
     }
     virtual ~Import() = default;
 
@@ -99,8 +80,12 @@ protected:
     void loadExisting();
     // Keeps the rows q selected (selectList()) in m_existing.
     void keepExisting(QSqlQuery &q);
-    // Reads the row of key, when rows are looked up one by one.
-    void lookUp(const QString &key);
+    // Reads the rows of keys, when rows are looked up by key.
+    void lookUp(const QStringList &keys);
+    // Plans a read row and keeps it.
+    void keepRow(RowPlan &&plan, const QVariantList &fileValues);
+    // Rejects the rows whose key another row of the file has.
+    void rejectRepeatedKeys();
     void reject(RowPlan &plan, const QString &column, const QString &reason);
     void readRows();
     void planTableRow(RowPlan &plan, const QVariantList &fileValues);
@@ -130,6 +115,7 @@ protected:
         qint64 number = 0;
         QVariantList values;
         bool active = true;
+        bool listed = false; // by a row of the file
     };
 
     QSqlDatabase m_db;
@@ -147,8 +133,9 @@ protected:
     QSet<QString> m_ambiguous;
     bool m_lookUpEach = false; // the file is small beside the table: rows read by key
     QSet<QString> m_lookedUp;
-    QHash<QString, qsizetype> m_lineOfKey; // key -> index in m_plans
-    QList<RowPlan> m_plans, m_deactivations;
+    KeyIndex m_keys;
+    PlanList m_plans;
+    QList<RowPlan> m_deactivations;
 };
 
 // The kinds read differently.

@@ -1,17 +1,12 @@
 #include "notifycommand.h"
 
-#include "adminrequest.h"
-#include "adminsecret.h"
+#include "commandline.h"
 #include "database.h"
 #include "errors.h"
+#include "notifyserver.h"
 #include "servertrust.h"
-#include "tsqlconnection.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSslCertificate>
 
 #include <cstdio>
 
@@ -74,44 +69,29 @@ int runNotifyCommand(const QStringList &arguments)
     }
 
     const QString database = parser.isSet(dbOpt) ? parser.value(dbOpt) : database::defaultPath();
-    const QString state = parser.isSet(stateOpt) ? parser.value(stateOpt) : database::stateFolder(database);
-    QString error;
-    const QString secret = readAdminSecret(
-        parser.isSet(secretOpt) ? parser.value(secretOpt) : adminSecretPath(state), &error);
-    if (secret.isEmpty()) {
-        std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(error));
+    admin::NotifyTarget target;
+    target.host = parser.value(hostOpt);
+    target.port = quint16(port);
+    target.tls = !parser.isSet(plainOpt);
+    target.stateFolder = parser.isSet(stateOpt) ? parser.value(stateOpt) : database::stateFolder(database);
+    target.secretFile = parser.value(secretOpt);
+    target.fingerprint = parser.value(fingerprintOpt);
+    target.caFile = parser.value(caOpt);
+    if (parser.isSet(fingerprintOpt) && parseFingerprint(target.fingerprint).isEmpty()) {
+        std::fprintf(stderr, "trelvan-appserver notify: --server-fingerprint takes the 32 bytes of a SHA-256 in hex\n");
         return 64;
     }
-
-    TSQLConnection connection;
-    connection.SetParam(QStringLiteral("HostName"), parser.value(hostOpt));
-    connection.SetParam(QStringLiteral("Port"), QString::number(port));
-    if (!parser.isSet(plainOpt)) {
-        QString fingerprint = parser.value(fingerprintOpt);
-        if (parser.isSet(fingerprintOpt) && parseFingerprint(fingerprint).isEmpty()) {
-            std::fprintf(stderr, "trelvan-appserver notify: --server-fingerprint takes the 32 bytes of a SHA-256 in hex\n");
-            return 64;
-        }
-        // The operator runs this beside the server: its own certificate is the one to expect.
-        if (fingerprint.isEmpty() && !parser.isSet(caOpt)) {
-            QFile own(QDir(state).filePath(QStringLiteral("server.crt")));
-            if (own.open(QIODevice::ReadOnly))
-                fingerprint = fingerprintText(QSslCertificate(own.readAll(), QSsl::Pem));
-        }
-        connection.SetParam(QStringLiteral("Tls"), QStringLiteral("1"));
-        connection.SetParam(QStringLiteral("ServerFingerprint"), fingerprint);
-        connection.SetParam(QStringLiteral("CaFile"), parser.value(caOpt));
-    }
     try {
-        connection.Open();
-        const admin::NotifyResult result = admin::decodeNotifyReply(
-            connection.Exchange(admin::encodeNotify(parser.value(messageOpt), secret)));
+        const admin::NotifyResult result = admin::notifyServer(target, parser.value(messageOpt));
         std::printf("notified %d of %d registered clients\n", result.notified, result.channels);
         return 0;
     } catch (const ConnectionError &e) {
         std::fprintf(stderr, "trelvan-appserver notify: cannot reach the server: %s\n",
                      qPrintable(e.message()));
         return 2;
+    } catch (const admin::UsageError &e) {
+        std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(e.message()));
+        return 64;
     } catch (const TrelvanError &e) {
         std::fprintf(stderr, "trelvan-appserver notify: %s\n", qPrintable(e.message()));
         return 1;

@@ -148,10 +148,10 @@ protected:
     {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         qint64 done = 0;
-        for (const RowPlan &p : m_plans) {
+        m_plans.forEach([&](const RowPlan &p) {
             ++done;
             if (p.action != Action::Update)
-                continue;
+                return;
             for (const Change &c : p.changes) {
                 if (c.field == QLatin1String("durum")) {
                     database::query(m_db, QStringLiteral("UPDATE siparisler SET durum = ? WHERE idno = ?"),
@@ -188,7 +188,7 @@ protected:
                                     {delta, delta, c.target});
                 }
             }
-        }
+        });
         return done;
     }
 

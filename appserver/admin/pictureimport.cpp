@@ -124,10 +124,10 @@ protected:
         put.prepare(QStringLiteral("INSERT INTO stokresimleri (stokno, mime, veri) VALUES (?, ?, ?) ON CONFLICT (stokno)"
                                    " DO UPDATE SET mime = excluded.mime, veri = excluded.veri"));
         qint64 done = 0;
-        for (const RowPlan &p : m_plans) {
+        m_plans.forEach([&](const RowPlan &p) {
             ++done;
             if (p.action != Action::Create && p.action != Action::Update)
-                continue;
+                return;
             QFile file(p.values.value(0).toString());
             if (!file.open(QIODevice::ReadOnly))
                 throw admin::Refusal(QStringLiteral("%1 went away during the import").arg(file.fileName()));
@@ -136,7 +136,7 @@ protected:
             put.addBindValue(QString::fromLatin1(imageContentType(bytes)));
             put.addBindValue(bytes);
             database::exec(put);
-        }
+        });
         for (const RowPlan &p : m_deactivations)
             database::query(m_db, QStringLiteral("DELETE FROM stokresimleri WHERE stokno = ?"), {p.number});
         return done;

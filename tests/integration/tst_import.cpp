@@ -453,6 +453,42 @@ private slots:
                  qPrintable(text));
     }
 
+    // A file too big for the plan's memory goes through temporary files and is planned and
+    // imported just as in memory: keys repeated far apart, a bad row, and the rows after.
+    void bigFilesArePlannedInTemporaryFiles()
+    {
+        QByteArray csv = "kod;adi;listefiyat;kdv\n";
+        for (int i = 0; i < 6000; ++i) {
+            const QByteArray code = i == 5000 ? "BIG.00007" : i == 5500 || i == 5900 ? "BIG.00042" : "BIG." + QByteArray::number(i).rightJustified(5, '0');
+            csv += code + ";Büyük dosya satırı " + QByteArray::number(i) + ' ' + QByteArray(80, 'x') + ';' +
+                   (i == 3000 ? QByteArray("yok") : QByteArray::number(10 + i % 90)) + ";20\n";
+        }
+        const QString file = write(QStringLiteral("big.csv"), csv);
+        const auto plan = [&](const QString &memory) {
+            const QString report = m_dir.filePath(QStringLiteral("report-") + memory), rejects = report + QStringLiteral(".rejects");
+            const ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--dry-run"),
+                                        QStringLiteral("--memory"), memory, QStringLiteral("--report"), report,
+                                        QStringLiteral("--rejects"), rejects});
+            QFile a(report), b(rejects);
+            a.open(QIODevice::ReadOnly);
+            b.open(QIODevice::ReadOnly);
+            return r.out + a.readAll() + b.readAll();
+        };
+        const QString inMemory = plan(QStringLiteral("256")), inFiles = plan(QStringLiteral("1"));
+        QVERIFY2(inMemory.contains(u"5994 new") && inMemory.contains(u"6 rejected"), qPrintable(inMemory.left(300)));
+        QCOMPARE(inFiles, inMemory);
+        for (const char *said : {"BIG.00007 is on line 5002 too", "BIG.00007 is on line 9 too", "BIG.00042 is on line 44 too",
+                                 "BIG.00042 is on line 5502 too", "not a number: yok"})
+            QVERIFY2(inFiles.contains(QLatin1StringView(said)), said);
+
+        const ProgramRun r = admin({QStringLiteral("import"), QStringLiteral("stocks"), file, QStringLiteral("--memory"),
+                                    QStringLiteral("1"), QStringLiteral("--keep-good")});
+        QVERIFY2(r.code == 0 && r.out.contains(u"5994 new"), qPrintable(r.out + r.err));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kod LIKE 'BIG.%'")).toInt(), 5994);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kod IN ('BIG.00007', 'BIG.00042', 'BIG.03000')")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT listefiyat FROM stoklar WHERE kod = 'BIG.05999'")).toDouble(), 10 + 5999 % 90);
+    }
+
     void replayedDeltaChangesNothing()
     {
         const QString file = write(QStringLiteral("delta.csv"), "kod;adi;listefiyat;kdv\nD.1;Delta;7;20\n");

@@ -161,9 +161,13 @@ class NotificationsTest : public QObject
     // channels living here must answer while the command waits.
     static Run notify(const QStringList &args)
     {
+        return appserver(QStringList{QStringLiteral("notify"), QStringLiteral("--no-tls")} + args);
+    }
+
+    static Run appserver(const QStringList &args)
+    {
         QProcess p;
-        p.start(QStringLiteral(TRELVAN_APPSERVER_PATH),
-                QStringList{QStringLiteral("notify"), QStringLiteral("--no-tls")} + args);
+        p.start(QStringLiteral(TRELVAN_APPSERVER_PATH), args);
         Run r;
         if (!p.waitForStarted(10000) ||
             !QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000))
@@ -188,6 +192,53 @@ private slots:
                                  QStringLiteral("--client-version"), QStringLiteral("11"),
                                  QStringLiteral("--notify-answer-ms"), QStringLiteral("5000")}),
                  qPrintable(m_server.error()));
+    }
+
+    // An import asked to notify reaches the clients of the server that --config names once
+    // its change is committed; one that changes nothing, or a server that is not there,
+    // leaves the import standing.
+    void importNotifiesTheClients()
+    {
+        QTemporaryDir dir;
+        const auto writeFile = [&](const QString &name, const QByteArray &bytes) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return f.fileName();
+        };
+        // The server's settings file, as the package installs it.
+        const auto config = [&](quint16 port) {
+            QString text = QStringLiteral("port = %1\nno-tls = yes\n").arg(port);
+            const QStringList db = m_server.databaseArguments();
+            for (qsizetype i = 0; i + 1 < db.size(); i += 2)
+                text += db.at(i).mid(2) + QStringLiteral(" = ") + db.at(i + 1) + u'\n';
+            return writeFile(QStringLiteral("appserver-%1.conf").arg(port), text.toUtf8());
+        };
+        const QString stocks = writeFile(QStringLiteral("stocks.csv"), "kod;adi;listefiyat;kdv\nNTF.1;Bildirilen;12;20\n");
+        auto channel = registeredChannel();
+        QVERIFY(channel);
+        QSignalSpy got(channel.get(), &NotificationChannel::notified);
+        const QStringList import{QStringLiteral("import"), QStringLiteral("stocks"), stocks, QStringLiteral("--notify")};
+
+        Run r = appserver(import + QStringList{QStringLiteral("--config"), config(m_server.port())});
+        QVERIFY2(r.code == 0 && r.err.contains(u"notified 1 of 1 registered clients"), qPrintable(r.out + r.err));
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.at(0).at(0).value<QJsonValue>(), QJsonValue(QStringLiteral("refresh")));
+
+        r = appserver(import + QStringList{QStringLiteral("--config"), config(m_server.port())});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 unchanged") && !r.err.contains(u"notified"), qPrintable(r.out + r.err));
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 nobody = closed.serverPort();
+        closed.close();
+        const QString changed = writeFile(QStringLiteral("changed.csv"), "kod;adi;listefiyat;kdv\nNTF.1;Bildirilen;13;20\n");
+        r = appserver({QStringLiteral("import"), QStringLiteral("stocks"), changed, QStringLiteral("--notify"),
+                       QStringLiteral("--config"), config(nobody)});
+        QVERIFY2(r.code == 0 && r.out.contains(u"1 changed") && r.err.contains(u"imported, but the clients were not notified"),
+                 qPrintable(r.out + r.err));
+        QCOMPARE(got.size(), 1);
+        closeAndWait(channel);
     }
 
     void notificationReachesEveryRegisteredClient()
