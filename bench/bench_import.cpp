@@ -4,10 +4,12 @@
 //   - 100,000 stocks from CSV into an empty database (target: at most 3 x the yardstick);
 //   - the same again as a full file with 10 % of the rows changed (at most 3 x);
 //   - a delta of 1,000 changed rows against them (at most 5 % of the full import);
-//   - searches of a running server while a full import runs (at most 2 x their idle time).
+//   - searches of a running server while a full import runs (at most 2 x their idle time);
+//   - with --big-mb N, the peak memory of a dry run of a file of N MB, as the import plans it
+//     (through temporary files beyond --memory) and as it would all in memory.
 // Each import is the real command, `trelvan-appserver import`, timed from start to end.
 //
-//   bench_import [--stocks N] [--searches N]
+//   bench_import [--stocks N] [--searches N] [--big-mb N]
 
 #include "benchserver.h"
 #include "benchutil.h"
@@ -23,6 +25,12 @@
 #include <QSqlQuery>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -131,6 +139,31 @@ Run appserver(const QStringList &args, bool quiet = false)
     return r;
 }
 
+// Runs the server's command to its end: its seconds and its peak resident memory in MB.
+std::pair<double, double> measuredRun(const QStringList &args)
+{
+    QList<QByteArray> words{QByteArray(TRELVAN_APPSERVER_PATH)};
+    for (const QString &a : args)
+        words << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv.front(), &quiet, nullptr, argv.data(), environ) != 0)
+        return {0, 0};
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&quiet);
+    return {clock.elapsed() / 1e3, usage.ru_maxrss / 1024.0};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,6 +171,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int stocks = bench::argValue(argc, argv, "--stocks", QStringLiteral("100000")).toInt();
     const int searches = bench::argValue(argc, argv, "--searches", QStringLiteral("40")).toInt();
+    const int bigMb = bench::argValue(argc, argv, "--big-mb", QStringLiteral("0")).toInt();
     QTemporaryDir dir;
     const QString all = dir.filePath(QStringLiteral("stocks.csv")), changed = dir.filePath(QStringLiteral("changed.csv")),
                   delta = dir.filePath(QStringLiteral("delta.csv"));
@@ -177,6 +211,20 @@ int main(int argc, char **argv)
                                             QStringLiteral("--delta"), QStringLiteral("1")} + on);
     std::printf("delta of 1,000 changed rows: %.2f s = %.1f %% of the full import (target <= 5 %%)\n", small.seconds,
                 small.seconds / full.seconds * 100);
+
+    if (bigMb > 0) {
+        // Rows of about 75 bytes: the keys are as many as such a file can hold.
+        const QString big = dir.filePath(QStringLiteral("big.csv"));
+        const int rows = int((qint64(bigMb) << 20) / 75);
+        writeCsv(big, 0, rows, false);
+        const QStringList dry{QStringLiteral("import"), QStringLiteral("stocks"), big, QStringLiteral("--dry-run"),
+                              QStringLiteral("--db"), db};
+        const auto [seconds, peak] = measuredRun(dry);
+        const auto [wholeSeconds, wholePeak] = measuredRun(dry + QStringList{QStringLiteral("--memory"), QStringLiteral("1000000")});
+        std::printf("dry run of a file of %.0f MB (%d rows): %.1f s, peak memory %.0f MB; all in memory: %.1f s, %.0f MB\n",
+                    bench::mb(double(QFileInfo(big).size())), rows, seconds, peak, wholeSeconds, wholePeak);
+        QFile::remove(big);
+    }
 
     // Searches of a dealer while the server runs, idle and during a full import.
     const QString samples = QStringLiteral(TRELVAN_SOURCE_DIR "/docs/samples/");

@@ -114,7 +114,6 @@ void PlanList::spill()
     QDataStream out(m_file.get());
     for (const RowPlan &p : std::as_const(m_held)) {
         out << p;
-        m_spilledLines.push_back(p.line);
         m_spilledActions.push_back(p.action);
     }
     checkWritten(out, *m_file);
@@ -134,11 +133,6 @@ const RowPlan &PlanList::at(qsizetype i) const
 {
     Q_ASSERT(m_spilled == 0);
     return m_held.at(i);
-}
-
-qint64 PlanList::lineAt(qsizetype i) const
-{
-    return i < m_spilled ? m_spilledLines.at(size_t(i)) : m_held.at(i - m_spilled).line;
 }
 
 Action PlanList::actionAt(qsizetype i) const

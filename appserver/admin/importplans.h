@@ -18,7 +18,7 @@
 namespace imports::detail {
 
 // Line: a further row of a document whose first row carries its plan.
-enum class Action { Create, Update, Unchanged, Deactivate, Reject, Line };
+enum class Action : quint8 { Create, Update, Unchanged, Deactivate, Reject, Line };
 QString actionName(Action a);
 
 struct Change
@@ -54,7 +54,6 @@ public:
     // A plan by its index, while none has gone to the file.
     RowPlan &operator[](qsizetype i);
     const RowPlan &at(qsizetype i) const;
-    qint64 lineAt(qsizetype i) const;
     Action actionAt(qsizetype i) const;
 
     // Rejects the plan at i wherever it is, unless it is rejected already.
@@ -67,8 +66,7 @@ private:
 
     qsizetype m_limit = 0, m_heldBytes = 0, m_spilled = 0;
     QList<RowPlan> m_held;
-    // Of the plans in the file: their lines and actions, and what rejected them since.
-    std::vector<qint64> m_spilledLines;
+    // Of the plans in the file: their actions (a byte a row), and what rejected them since.
     std::vector<Action> m_spilledActions;
     QHash<qsizetype, std::pair<QString, QString>> m_rejectedSince;
     std::unique_ptr<QTemporaryFile> m_file;
